@@ -1,34 +1,99 @@
 #!/usr/bin/env bash
-# Installs what wexel-saver and its tests need on Debian 12, skipping what is
-# already there: the toolchain and libraries from apt, the GPU library from npm.
+# Installs what wexel-saver and its tests need on Debian 12 or later, skipping
+# what is already there: the toolchain and libraries from apt, Mesa's software
+# renderer at version 25 or later, the GPU library from npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+refuse() { echo "setup: $*" >&2; exit 1; }
+
+if ! command -v apt-get >/dev/null 2>&1 || [ ! -r /etc/os-release ]; then
+  refuse "this script sets up Debian 12 or later with apt; install the packages the README lists by hand"
+fi
+os_id=$(. /etc/os-release && echo "${ID:-}")
+os_version=$(. /etc/os-release && echo "${VERSION_ID:-}")
+os_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ "$os_id" != debian ]; then
+  refuse "this script sets up Debian 12 or later, not ${os_id:-an unknown system}; install the packages the README lists by hand"
+fi
+# Testing and unstable carry no VERSION_ID; their Mesa is new enough.
+if [ -n "$os_version" ] && [ "${os_version%%.*}" -lt 12 ]; then
+  refuse "Debian $os_version is too old: Debian 12 or later is needed"
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+apt_updated=no
+apt_update() {
+  if [ "$apt_updated" = no ]; then
+    $sudo apt-get update -qq
+    apt_updated=yes
+  fi
+}
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+installed_version() {
+  dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true
+}
+
 apt_packages=(
   g++ cmake make pkg-config
-  # Mesa's software renderer, and the fonts of the settings box on a bare X server.
-  libgl1-mesa-dri xfonts-base
+  # The fonts of the settings box on a bare X server.
+  xfonts-base
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpng-dev
-  libegl1 libgles2 libegl-mesa0
+  libegl1 libgles2 libvulkan1
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
 )
 missing=()
 for package in "${apt_packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+  if ! is_installed "$package"; then missing+=("$package"); fi
 done
 if ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
   echo "setup: installing ${missing[*]}"
-  $sudo apt-get update -qq
+  apt_update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Mesa's software renderer: llvmpipe behind EGL, GL ES and GLX, lavapipe behind
+# Vulkan. Debian 12's own Mesa 22.3 runs our shader about twenty times slower
+# than Mesa 25 and its lavapipe is too old for the GPU library's Vulkan back
+# end, so on Debian 12 Mesa comes from Debian's own bookworm-backports suite.
+mesa_packages=(mesa-libgallium libegl-mesa0 libgbm1 libgl1-mesa-dri mesa-vulkan-drivers libglx-mesa0)
+mesa_is_new_enough() {
+  local package version
+  for package in "${mesa_packages[@]}"; do
+    version=$(installed_version "$package")
+    if [ -z "$version" ] || ! is_installed "$package" || dpkg --compare-versions "$version" lt 25; then
+      return 1
+    fi
+  done
+}
+if ! mesa_is_new_enough; then
+  mesa_suite=()
+  if [ "$os_codename" = bookworm ]; then
+    backports=/etc/apt/sources.list.d/bookworm-backports.sources
+    if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      echo "setup: enabling Debian's bookworm-backports suite for Mesa 25 ($backports)"
+      printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
+        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+        $sudo tee "$backports" >/dev/null
+      apt_updated=no
+    fi
+    mesa_suite=(-t bookworm-backports)
+  fi
+  echo "setup: installing Mesa's software renderer (${mesa_packages[*]})"
+  apt_update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    "${mesa_suite[@]}" "${mesa_packages[@]}" >/dev/null
+  if ! mesa_is_new_enough; then
+    refuse "Mesa 25 or later could not be installed (libgl1-mesa-dri is $(installed_version libgl1-mesa-dri))"
+  fi
 fi
 
 # Dawn, prebuilt, at the version and integrity pinned in package-lock.json.
