@@ -26,7 +26,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
 apt_updated=no
 apt_update() {
   if [ "$apt_updated" = no ]; then
-    $sudo apt-get update -qq
+    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
     apt_updated=yes
   fi
 }
@@ -57,7 +57,7 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt_update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # Mesa's software renderer: llvmpipe behind EGL, GL ES and GLX, lavapipe behind
@@ -89,7 +89,7 @@ if ! mesa_is_new_enough; then
   fi
   echo "setup: installing Mesa's software renderer (${mesa_packages[*]})"
   apt_update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
     "${mesa_suite[@]}" "${mesa_packages[@]}" >/dev/null
   if ! mesa_is_new_enough; then
     refuse "Mesa 25 or later could not be installed (libgl1-mesa-dri is $(installed_version libgl1-mesa-dri))"

@@ -11,7 +11,8 @@ scripts/setup.sh
 display_server=""
 cleanup() { if [ -n "$display_server" ]; then kill "$display_server" 2>/dev/null || true; fi; }
 trap cleanup EXIT
-display_number=97
+# Parallel runs on one machine can each be given a display number of their own.
+display_number=${WEXEL_DISPLAY_NUMBER:-97}
 while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
 display_server=$(scripts/virtual_display.sh "$display_number")
 export DISPLAY=":${display_number}"
