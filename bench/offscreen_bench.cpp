@@ -1,5 +1,5 @@
 // The costs of one offscreen picture, piece by piece: setting up a device,
-// building the pipeline, drawing a frame, reading it back, writing the PNG.
+// building every pipeline, drawing a frame, reading it back, writing the PNG.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -58,7 +58,9 @@ void PipelineBuild(benchmark::State& state)
     }
     for (auto _ : state) {
         Renderer renderer = make_renderer(gpu->device.get(), WGPUTextureFormat_RGBA8Unorm);
-        benchmark::DoNotOptimize(renderer.pipeline.get());
+        for (std::uint32_t shading = 0; shading < shading_count; ++shading) {
+            benchmark::DoNotOptimize(pipeline_for(renderer, gpu->device.get(), shading));
+        }
         // Building is lazy in parts; a wait makes the device finish it.
         static_cast<void>(wait_for_device(gpu->instance.get(), gpu->queue.get()));
     }

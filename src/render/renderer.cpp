@@ -35,6 +35,19 @@ constexpr std::array<WGPUVertexAttribute, 5> sprite_attributes{{
     {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(Sprite, kind), .shaderLocation = 4},
 }};
 
+// Premultiplied source-over, for colour and opacity alike: an opaque target
+// stays opaque whatever is drawn over it.
+constexpr WGPUBlendComponent over{
+    .operation = WGPUBlendOperation_Add,
+    .srcFactor = WGPUBlendFactor_One,
+    .dstFactor = WGPUBlendFactor_OneMinusSrcAlpha,
+};
+constexpr WGPUBlendState blend{.color = over, .alpha = over};
+
+// Sprites come at most this many kinds in a row before the list repeats
+// itself; the run list grows past it only once, if ever.
+constexpr std::size_t expected_runs = 256;
+
 }  // namespace
 
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
@@ -42,7 +55,7 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     const std::string_view source = sprite_shader_source();
     WGPUShaderSourceWGSL wgsl{.code = to_string_view(source)};
     const WGPUShaderModuleDescriptor module_descriptor{.nextInChain = &wgsl.chain, .label = to_string_view("dots")};
-    const ShaderModule module{wgpuDeviceCreateShaderModule(device, &module_descriptor)};
+    ShaderModule module{wgpuDeviceCreateShaderModule(device, &module_descriptor)};
 
     const WGPUBufferDescriptor globals_descriptor{
         .label = to_string_view("globals"),
@@ -72,29 +85,55 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     const WGPUBindGroupLayout layouts[] = {bind_group_layout.get()};
     const WGPUPipelineLayoutDescriptor pipeline_layout_descriptor{
         .label = to_string_view("dots"), .bindGroupLayoutCount = 1, .bindGroupLayouts = layouts};
-    const PipelineLayout pipeline_layout{wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_descriptor)};
+    PipelineLayout pipeline_layout{wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_descriptor)};
 
+    Renderer renderer{
+        .module = std::move(module),
+        .pipeline_layout = std::move(pipeline_layout),
+        .target_format = target_format,
+        .globals = std::move(globals),
+        .bind_group = std::move(bind_group),
+        .sprites = make_sprite_buffer(device, initial_sprite_capacity),
+        .capacity = initial_sprite_capacity,
+    };
+    renderer.runs.reserve(expected_runs);
+    return renderer;
+}
+
+WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, std::uint32_t shading)
+{
+    RenderPipeline& pipeline = renderer.pipelines[shading];
+    if (pipeline) {
+        return pipeline.get();
+    }
+    const ShadingConstants values = shading_constants(shading);
+    const std::array<WGPUConstantEntry, 2> constants{{
+        {.key = to_string_view("sprite_kind"), .value = static_cast<double>(values.sprite_kind)},
+        {.key = to_string_view("body_look"), .value = static_cast<double>(values.body_look)},
+    }};
     const WGPUVertexBufferLayout sprite_layout{
         .stepMode = WGPUVertexStepMode_Instance,
         .arrayStride = sizeof(Sprite),
         .attributeCount = sprite_attributes.size(),
         .attributes = sprite_attributes.data(),
     };
-    // Premultiplied source-over, for colour and opacity alike: an opaque
-    // target stays opaque whatever is drawn over it.
-    const WGPUBlendComponent over{
-        .operation = WGPUBlendOperation_Add,
-        .srcFactor = WGPUBlendFactor_One,
-        .dstFactor = WGPUBlendFactor_OneMinusSrcAlpha,
-    };
-    const WGPUBlendState blend{.color = over, .alpha = over};
-    const WGPUColorTargetState target{.format = target_format, .blend = &blend, .writeMask = WGPUColorWriteMask_All};
+    const WGPUColorTargetState target{
+        .format = renderer.target_format, .blend = &blend, .writeMask = WGPUColorWriteMask_All};
     const WGPUFragmentState fragment{
-        .module = module.get(), .entryPoint = to_string_view("fs"), .targetCount = 1, .targets = &target};
+        .module = renderer.module.get(),
+        .entryPoint = to_string_view("fs"),
+        .constantCount = constants.size(),
+        .constants = constants.data(),
+        .targetCount = 1,
+        .targets = &target,
+    };
     const WGPURenderPipelineDescriptor pipeline_descriptor{
         .label = to_string_view("dots"),
-        .layout = pipeline_layout.get(),
-        .vertex = {.module = module.get(), .entryPoint = to_string_view("vs"), .bufferCount = 1, .buffers = &sprite_layout},
+        .layout = renderer.pipeline_layout.get(),
+        .vertex = {.module = renderer.module.get(),
+                   .entryPoint = to_string_view("vs"),
+                   .bufferCount = 1,
+                   .buffers = &sprite_layout},
         .primitive = {
             .topology = WGPUPrimitiveTopology_TriangleList,
             .frontFace = WGPUFrontFace_CCW,
@@ -103,16 +142,8 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
         .multisample = {.count = 1, .mask = 0xFFFFFFFF},
         .fragment = &fragment,
     };
-    RenderPipeline pipeline{wgpuDeviceCreateRenderPipeline(device, &pipeline_descriptor)};
-
-    // Module and layouts go here: the pipeline and the bind group hold them.
-    return Renderer{
-        .pipeline = std::move(pipeline),
-        .globals = std::move(globals),
-        .bind_group = std::move(bind_group),
-        .sprites = make_sprite_buffer(device, initial_sprite_capacity),
-        .capacity = initial_sprite_capacity,
-    };
+    pipeline = RenderPipeline{wgpuDeviceCreateRenderPipeline(device, &pipeline_descriptor)};
+    return pipeline.get();
 }
 
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
@@ -128,6 +159,7 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
     if (!sprites.empty()) {
         wgpuQueueWriteBuffer(queue, renderer.sprites.get(), 0, sprites.data(), sprites.size_bytes());
     }
+    split_into_runs(sprites, renderer.runs);
 
     const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("frame")};
     const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(device, &encoder_descriptor)};
@@ -140,10 +172,12 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
     const WGPURenderPassDescriptor pass_descriptor{
         .label = to_string_view("wall"), .colorAttachmentCount = 1, .colorAttachments = &attachment};
     const RenderPassEncoder pass{wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor)};
-    wgpuRenderPassEncoderSetPipeline(pass.get(), renderer.pipeline.get());
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, renderer.bind_group.get(), 0, nullptr);
     wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
-    wgpuRenderPassEncoderDraw(pass.get(), 6, static_cast<std::uint32_t>(sprites.size()), 0, 0);
+    for (const SpriteRun& run : renderer.runs) {
+        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline_for(renderer, device, run.shading));
+        wgpuRenderPassEncoderDraw(pass.get(), 6, run.count, 0, run.first);
+    }
     wgpuRenderPassEncoderEnd(pass.get());
     return CommandBuffer{wgpuCommandEncoderFinish(encoder.get(), nullptr)};
 }

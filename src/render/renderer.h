@@ -1,20 +1,30 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/gpu_handles.h"
 #include "render/sprite.h"
+#include "render/sprite_runs.h"
 
-// The one pipeline and its buffers, for one device and one target format:
-// every sprite of every kind is drawn with it, in one pass and one draw.
+// The pipelines and buffers for one device and one target format. Each kind
+// of sprite, and each look of a body, has a pipeline of its own, specialised
+// from the one shader module; a frame is one pass with one draw per run of
+// consecutive sprites of one kind, in list order, so the blending is exactly
+// that of a single draw of the whole list.
 struct Renderer {
-    RenderPipeline pipeline;
+    ShaderModule module;  // kept to build the pipelines not yet needed
+    PipelineLayout pipeline_layout;
+    WGPUTextureFormat target_format = WGPUTextureFormat_Undefined;
+    std::array<RenderPipeline, shading_count> pipelines;  // by shading; empty until first drawn
     Buffer globals;    // 16 bytes of Globals
     BindGroup bind_group;
     Buffer sprites;    // the instance buffer, capacity sprites of 64 bytes
     std::uint64_t capacity = 0;
+    std::vector<SpriteRun> runs;  // the last frame's runs; the storage is kept for the next
 };
 
 inline constexpr std::uint64_t initial_sprite_capacity = 8192;
@@ -24,15 +34,20 @@ inline constexpr std::uint64_t initial_sprite_capacity = 8192;
 // shrinks, so steady frames allocate nothing on the GPU.
 std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count);
 
-// Builds the pipeline "dots" from the sprite shader for targets of the given
-// (non-sRGB) format. The library reports a shader or pipeline it refuses
-// through the device's error scopes, not here: wrap the call in an ErrorScope
-// to learn of it.
+// Makes the shader module "dots", the buffers and the layout for targets of
+// the given (non-sRGB) format. Pipelines are built when a frame first needs
+// them. The library reports a shader or pipeline it refuses through the
+// device's error scopes, not here: wrap the call (and the frame that builds a
+// pipeline) in an ErrorScope to learn of it.
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format);
 
+// Builds the pipeline of one shading now, unless it is built already.
+WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, std::uint32_t shading);
+
 // Records one frame into `target`: the screen size and the sprites go through
-// the queue, then one pass "wall" clears to the backdrop and draws every
-// sprite with one call. Returns the finished command buffer, not submitted.
+// the queue, then one pass "wall" clears to the backdrop and draws the sprites
+// in list order, one draw per run of one kind. Returns the finished command
+// buffer, not submitted.
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites);
 

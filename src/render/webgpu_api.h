@@ -615,7 +615,12 @@ struct WGPUPipelineLayoutDescriptor {
     std::uint32_t immediateDataRangeByteSize = 0;
 };
 
-struct WGPUConstantEntry;
+// A value for one of the shader's pipeline-overridable constants, by name.
+struct WGPUConstantEntry {
+    WGPUChainedStruct* nextInChain = nullptr;
+    WGPUStringView key;
+    double value = 0.0;
+};
 
 struct WGPUVertexAttribute {
     WGPUChainedStruct* nextInChain = nullptr;
