@@ -332,3 +332,38 @@ TEST_F(WebGpuApi, BlendsPremultipliedOverAndKeepsTheTargetOpaque)
     EXPECT_EQ(inside[3], 255);
     EXPECT_EQ(bytes_at(pixels, 16, 1, 1), (Bytes{5, 5, 7, 255}));
 }
+
+TEST_F(WebGpuApi, EveryShadingBuildsItsPipelineFromTheOverridableConstants)
+{
+    Renderer renderer = make_renderer(gpu.device.get(), WGPUTextureFormat_RGBA8Unorm);
+    for (std::uint32_t shading = 0; shading < shading_count; ++shading) {
+        SCOPED_TRACE(shading);
+        ErrorScope scope(gpu.instance.get(), gpu.device.get());
+        const WGPURenderPipeline built = pipeline_for(renderer, gpu.device.get(), shading);
+        const Status clean = scope.finish();
+        EXPECT_TRUE(clean.ok()) << clean.error().message;
+        EXPECT_NE(built, nullptr);
+        EXPECT_EQ(pipeline_for(renderer, gpu.device.get(), shading), built) << "built twice";
+    }
+}
+
+TEST_F(WebGpuApi, SpritesOfDifferentKindsBlendInListOrder)
+{
+    const Texture texture = make_texture(WGPUTextureFormat_RGBA8Unorm, 16, 16);
+    const TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
+    Renderer renderer = make_renderer(gpu.device.get(), WGPUTextureFormat_RGBA8Unorm);
+    // Plain blue, an opaque red dot over it, then plain green at half opacity
+    // over both: drawn by kind rather than in order, the red would end on top.
+    Sprite dot = plain(8, 8, 6, 6, {1, 0, 0, 1});
+    dot.kind.x = kind_number(SpriteKind::Dot);
+    dot.params = {.x = 6, .y = 0};
+    const std::array sprites{plain(8, 8, 6, 6, {0, 0, 1, 1}), dot, plain(8, 8, 6, 6, {0, 1, 0, 0.5f})};
+    CommandBuffer frame = encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), 16, 16, sprites);
+    ASSERT_EQ(renderer.runs.size(), 3u);
+    const std::vector<std::uint8_t> pixels = draw_and_read(std::move(frame), texture.get(), 16, 16);
+    const Bytes middle = bytes_at(pixels, 16, 8, 8);
+    EXPECT_NEAR(middle[0], 128, 1);
+    EXPECT_NEAR(middle[1], 128, 1);
+    EXPECT_EQ(middle[2], 0);
+    EXPECT_EQ(middle[3], 255);
+}
