@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,14 +59,47 @@ void PipelineBuild(benchmark::State& state)
     }
     for (auto _ : state) {
         Renderer renderer = make_renderer(gpu->device.get(), WGPUTextureFormat_RGBA8Unorm);
-        for (std::uint32_t shading = 0; shading < shading_count; ++shading) {
-            benchmark::DoNotOptimize(pipeline_for(renderer, gpu->device.get(), shading));
+        for (std::uint32_t kind = 0; kind < sprite_kind_count; ++kind) {
+            benchmark::DoNotOptimize(pipeline_for(renderer, gpu->device.get(), static_cast<SpriteKind>(kind)));
         }
         // Building is lazy in parts; a wait makes the device finish it.
         static_cast<void>(wait_for_device(gpu->instance.get(), gpu->queue.get()));
     }
 }
 BENCHMARK(PipelineBuild)->Unit(benchmark::kMillisecond);
+
+// One kind's pipeline alone, and its first draw: what a frame pays the first
+// time it meets a kind (the software rasteriser compiles part of a
+// pipeline only when it first draws with it).
+void PipelineFirstDraw(benchmark::State& state)
+{
+    Result<BenchTarget> target = make_bench_target(64, 64);
+    if (!target.ok()) {
+        state.SkipWithError(target.error().message.c_str());
+        return;
+    }
+    const auto kind = static_cast<float>(state.range(0));
+    const std::array sprites{Sprite{.center = {32, 32},
+                                    .half = {16, 16},
+                                    .color = {1, 1, 1, 1},
+                                    .params = {8, 2, 8, 2.0f / 32},
+                                    .kind = {kind, static_cast<float>(state.range(1)), 0.3f, 1.0f}}};
+    const WGPUDevice device = target->gpu.device.get();
+    for (auto _ : state) {
+        target->renderer = make_renderer(device, WGPUTextureFormat_RGBA8Unorm);
+        const CommandBuffer frame = encode_frame(target->renderer, device, target->gpu.queue.get(),
+                                                 target->view.get(), 64, 64, sprites);
+        const WGPUCommandBuffer commands = frame.get();
+        wgpuQueueSubmit(target->gpu.queue.get(), 1, &commands);
+        static_cast<void>(wait_for_device(target->gpu.instance.get(), target->gpu.queue.get()));
+    }
+}
+// Every kind, and the body pipeline first met with each look.
+BENCHMARK(PipelineFirstDraw)
+    ->ArgNames({"kind", "look"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, sprite_kind_count - 1, 1), {0}})
+    ->ArgsProduct({{static_cast<int>(SpriteKind::Body)}, benchmark::CreateDenseRange(1, 9, 1)})
+    ->Unit(benchmark::kMillisecond);
 
 // One frame at 1920 x 1080: upload, one pass, one draw, wait for the GPU.
 void DrawFrame(benchmark::State& state)

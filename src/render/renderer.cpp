@@ -100,17 +100,13 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     return renderer;
 }
 
-WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, std::uint32_t shading)
+WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind)
 {
-    RenderPipeline& pipeline = renderer.pipelines[shading];
+    RenderPipeline& pipeline = renderer.pipelines[static_cast<std::size_t>(kind)];
     if (pipeline) {
         return pipeline.get();
     }
-    const ShadingConstants values = shading_constants(shading);
-    const std::array<WGPUConstantEntry, 2> constants{{
-        {.key = to_string_view("sprite_kind"), .value = static_cast<double>(values.sprite_kind)},
-        {.key = to_string_view("body_look"), .value = static_cast<double>(values.body_look)},
-    }};
+    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind_number(kind)};
     const WGPUVertexBufferLayout sprite_layout{
         .stepMode = WGPUVertexStepMode_Instance,
         .arrayStride = sizeof(Sprite),
@@ -122,8 +118,8 @@ WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, std::uint
     const WGPUFragmentState fragment{
         .module = renderer.module.get(),
         .entryPoint = to_string_view("fs"),
-        .constantCount = constants.size(),
-        .constants = constants.data(),
+        .constantCount = 1,
+        .constants = &constant,
         .targetCount = 1,
         .targets = &target,
     };
@@ -175,7 +171,7 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, renderer.bind_group.get(), 0, nullptr);
     wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
     for (const SpriteRun& run : renderer.runs) {
-        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline_for(renderer, device, run.shading));
+        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline_for(renderer, device, run.kind));
         wgpuRenderPassEncoderDraw(pass.get(), 6, run.count, 0, run.first);
     }
     wgpuRenderPassEncoderEnd(pass.get());

@@ -19,7 +19,7 @@ struct Renderer {
     ShaderModule module;  // kept to build the pipelines not yet needed
     PipelineLayout pipeline_layout;
     WGPUTextureFormat target_format = WGPUTextureFormat_Undefined;
-    std::array<RenderPipeline, shading_count> pipelines;  // by shading; empty until first drawn
+    std::array<RenderPipeline, sprite_kind_count> pipelines;  // by kind; empty until first drawn
     Buffer globals;    // 16 bytes of Globals
     BindGroup bind_group;
     Buffer sprites;    // the instance buffer, capacity sprites of 64 bytes
@@ -41,8 +41,8 @@ std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count);
 // pipeline) in an ErrorScope to learn of it.
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format);
 
-// Builds the pipeline of one shading now, unless it is built already.
-WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, std::uint32_t shading);
+// The pipeline that draws one kind, built now unless it is built already.
+WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind);
 
 // Records one frame into `target`: the screen size and the sprites go through
 // the queue, then one pass "wall" clears to the backdrop and draws the sprites

@@ -20,15 +20,15 @@ struct Globals {
 
 @group(0) @binding(0) var<uniform> globals: Globals;
 
-// What this pipeline draws. The renderer builds one pipeline per kind, and per
-// look for the bodies, from this one module, and draws each run of sprites of
-// one kind with its own: the compiler then drops every other kind's code, and
-// a software rasteriser no longer pays for branches a pixel never takes. The
-// renderer reads the kind from `kind.x` and the look from `kind.y`, rounded
-// as whole numbers; kinds it does not know come here as 4 (plain) and looks
-// past 9 as 10 (halftone, with the whole shared halo).
+// What this pipeline draws. The renderer builds one pipeline per kind from
+// this one module and draws each run of sprites of one kind with its own: the
+// compiler then drops every other kind's code, and a software rasteriser no
+// longer pays for branches a pixel never takes. The renderer reads the kind
+// from `kind.x`, rounded as a whole number; kinds it does not know come here
+// as 4 (plain). The bodies' looks share one pipeline: a pipeline per look
+// would save a few per cent of a body's pixels and cost far more to build,
+// the orb's above all.
 override sprite_kind: i32;
-override body_look: i32;
 
 // Mirrors the C++ `Sprite` field for field (locations 0 to 4 of the instance
 // buffer), after the corner has turned it into a pixel of the quad. The
@@ -201,7 +201,7 @@ fn draw_body(in: VertexOut) -> vec4<f32> {
     let seed = in.kind.z;
     let t = in.kind.w;
     var halo = exp(-dot(p, p) * 2.4) * (0.12 + 0.05 * sin(t * 1.1 + seed * 5.0));
-    let body = body_look;
+    let body = i32(in.kind.y + 0.5);
     // Nothing of a look reaches past radius 0.95; out there the halo is all,
     // and the pixels in the quad's corners cost next to nothing.
     var ink = 0.0;

@@ -333,17 +333,18 @@ TEST_F(WebGpuApi, BlendsPremultipliedOverAndKeepsTheTargetOpaque)
     EXPECT_EQ(bytes_at(pixels, 16, 1, 1), (Bytes{5, 5, 7, 255}));
 }
 
-TEST_F(WebGpuApi, EveryShadingBuildsItsPipelineFromTheOverridableConstants)
+TEST_F(WebGpuApi, EveryKindBuildsItsPipelineFromTheOverridableConstant)
 {
     Renderer renderer = make_renderer(gpu.device.get(), WGPUTextureFormat_RGBA8Unorm);
-    for (std::uint32_t shading = 0; shading < shading_count; ++shading) {
-        SCOPED_TRACE(shading);
+    for (std::uint32_t number = 0; number < sprite_kind_count; ++number) {
+        SCOPED_TRACE(number);
+        const auto kind = static_cast<SpriteKind>(number);
         ErrorScope scope(gpu.instance.get(), gpu.device.get());
-        const WGPURenderPipeline built = pipeline_for(renderer, gpu.device.get(), shading);
+        const WGPURenderPipeline built = pipeline_for(renderer, gpu.device.get(), kind);
         const Status clean = scope.finish();
         EXPECT_TRUE(clean.ok()) << clean.error().message;
         EXPECT_NE(built, nullptr);
-        EXPECT_EQ(pipeline_for(renderer, gpu.device.get(), shading), built) << "built twice";
+        EXPECT_EQ(pipeline_for(renderer, gpu.device.get(), kind), built) << "built twice";
     }
 }
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "render/sprite_runs.h"
@@ -17,90 +14,64 @@ Sprite sprite_of(float kind, float look = 0.0f)
 
 }  // namespace
 
-TEST(ShadingOf, RoundsKindAndLookAsTheShaderDid)
+TEST(DrawnKind, RoundsTheKindNumberAsTheShaderDid)
 {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
-        float kind;
-        float look;
-        ShadingConstants want;
+        float number;
+        SpriteKind want;
     };
-    // For kinds other than Body the look is not read; its constant is 0.
     const Case cases[] = {
-        {"backdrop", 0, 0, {0, 0}},
-        {"halo", 1, 0, {1, 0}},
-        {"glass", 5, 0, {5, 0}},
-        {"hairline", 7, 3, {7, 0}},
-        {"soft light", 10, 0, {10, 0}},
-        {"10.4 is soft light", 10.4f, 0, {10, 0}},
-        {"10.6 is eleven: plain", 10.6f, 0, {4, 0}},
-        {"3.5 rounds up to plain", 3.5f, 0, {4, 0}},
-        {"just under zero is backdrop", -0.4f, 0, {0, 0}},
-        {"minus 0.9 still cuts to zero", -0.9f, 0, {0, 0}},
-        {"minus 1.6 is minus one: plain", -1.6f, 0, {4, 0}},
-        {"huge kind: plain", 1e30f, 0, {4, 0}},
-        {"infinite kind: plain", inf, 0, {4, 0}},
-        {"NaN kind: plain", nan, 0, {4, 0}},
-        {"orb", 6, 0, {6, 0}},
-        {"candy", 6, 8, {6, 8}},
-        {"halftone", 6, 9, {6, 9}},
-        {"9.4 is halftone", 6, 9.4f, {6, 9}},
-        {"9.6 is ten: halftone with the whole halo", 6, 9.6f, {6, 10}},
-        {"look 200", 6, 200, {6, 10}},
-        {"look just under zero is orb", 6, -0.4f, {6, 0}},
-        {"look minus two", 6, -2, {6, 10}},
-        {"NaN look", 6, nan, {6, 10}},
-        {"body kind 5.6", 5.6f, 1.2f, {6, 1}},
+        {"backdrop", 0, SpriteKind::Backdrop},
+        {"halo", 1, SpriteKind::Halo},
+        {"glass", 5, SpriteKind::Glass},
+        {"body", 6, SpriteKind::Body},
+        {"5.6 is a body", 5.6f, SpriteKind::Body},
+        {"soft light", 10, SpriteKind::SoftLight},
+        {"10.4 is soft light", 10.4f, SpriteKind::SoftLight},
+        {"10.6 is eleven: plain", 10.6f, SpriteKind::Plain},
+        {"3.5 rounds up to plain", 3.5f, SpriteKind::Plain},
+        {"3.4999998 stays a highlight", 3.4999998f, SpriteKind::Highlight},
+        {"just under zero is backdrop", -0.4f, SpriteKind::Backdrop},
+        {"minus 0.9 still cuts to zero", -0.9f, SpriteKind::Backdrop},
+        {"minus 1.6 is minus one: plain", -1.6f, SpriteKind::Plain},
+        {"huge: plain", 1e30f, SpriteKind::Plain},
+        {"infinite: plain", inf, SpriteKind::Plain},
+        {"NaN: plain", nan, SpriteKind::Plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ShadingConstants got = shading_constants(shading_of(sprite_of(c.kind, c.look)));
-        EXPECT_EQ(got.sprite_kind, c.want.sprite_kind);
-        EXPECT_EQ(got.body_look, c.want.body_look);
+        EXPECT_EQ(drawn_kind(sprite_of(c.number)), c.want);
     }
 }
 
-TEST(ShadingOf, EveryShadingIsItsOwnPipelineAndComesBackFromItsSprite)
-{
-    std::set<std::pair<int, int>> seen;
-    for (std::uint32_t shading = 0; shading < shading_count; ++shading) {
-        SCOPED_TRACE(shading);
-        const ShadingConstants values = shading_constants(shading);
-        EXPECT_TRUE(seen.insert({values.sprite_kind, values.body_look}).second);
-        const auto kind = static_cast<float>(values.sprite_kind);
-        const auto look = static_cast<float>(values.body_look);
-        EXPECT_EQ(shading_of(sprite_of(kind, look)), shading);
-    }
-}
-
-TEST(SplitIntoRuns, OneRunPerStretchOfOneShadingInListOrder)
+TEST(SplitIntoRuns, OneRunPerStretchOfOneKindInListOrder)
 {
     const auto dot = kind_number(SpriteKind::Dot);
     const auto body = kind_number(SpriteKind::Body);
     const std::vector<Sprite> sprites = {
-        sprite_of(dot),     sprite_of(dot),     sprite_of(3.5f),     sprite_of(4),  // dot, dot, plain, plain
-        sprite_of(body, 1), sprite_of(body, 1), sprite_of(body, 2),                // two looks: two runs
-        sprite_of(dot),                                                              // dot again: a new run
-        sprite_of(body, 12), sprite_of(body, 200),                                   // both "other" halftone
+        sprite_of(dot),     sprite_of(dot),  sprite_of(3.5f), sprite_of(4),  // dot, dot, plain, plain
+        sprite_of(body, 1), sprite_of(body, 7),                                // looks share the body's run
+        sprite_of(dot),                                                          // dot again: a new run
+        sprite_of(12),      sprite_of(-3),                                       // unknown numbers: plain
     };
     std::vector<SpriteRun> runs;
     split_into_runs(sprites, runs);
     struct Want {
-        ShadingConstants values;
+        SpriteKind kind;
         std::uint32_t first;
         std::uint32_t count;
     };
     const Want want[] = {
-        {{2, 0}, 0, 2}, {{4, 0}, 2, 2}, {{6, 1}, 4, 2}, {{6, 2}, 6, 1}, {{2, 0}, 7, 1}, {{6, 10}, 8, 2},
+        {SpriteKind::Dot, 0, 2},  {SpriteKind::Plain, 2, 2}, {SpriteKind::Body, 4, 2},
+        {SpriteKind::Dot, 6, 1},  {SpriteKind::Plain, 7, 2},
     };
     ASSERT_EQ(runs.size(), std::size(want));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(i);
-        const ShadingConstants got = shading_constants(runs[i].shading);
-        EXPECT_EQ(got.sprite_kind, want[i].values.sprite_kind);
-        EXPECT_EQ(got.body_look, want[i].values.body_look);
+        EXPECT_EQ(runs[i].kind, want[i].kind);
         EXPECT_EQ(runs[i].first, want[i].first);
         EXPECT_EQ(runs[i].count, want[i].count);
     }
