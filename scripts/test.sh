@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the optimised build's whole
 # suite (logic, GPU, command line, windows on a virtual display), then the logic and
-# command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the install rules and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,3 +25,7 @@ ctest --preset default
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+# The installed program, for real: `cmake --install`, the Debian package made,
+# installed with apt, run in XScreenSaver on the display above, and removed.
+tests/install/package_test.sh build/default
