@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the optimised build's whole
 # suite (logic, GPU, command line, windows on a virtual display), then the logic and
-# command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the install rules and the Debian package.
+# command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
