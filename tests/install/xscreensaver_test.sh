@@ -84,12 +84,15 @@ programs:							      \
 EOF
 [ -z "$user" ] || chown "$user:" "$home/.xscreensaver"
 
-# The settings program: it names its dialog after the chosen saver, reads our
-# description and starts the preview inside its own window.
-"${as_user[@]}" xscreensaver-settings >"$work/settings.log" 2>&1 &
+# The settings program: it names its window after the saver chosen in its list,
+# reads our description (and says so with --debug; the XML parser complains on
+# standard error, naming the file) and starts the preview inside its window.
+description=/usr/share/xscreensaver/config/wexel-saver.xml
+"${as_user[@]}" xscreensaver-settings --debug >"$work/settings.log" 2>&1 &
 settings=$!
 wait_for 20 xdotool search --name '^XScreenSaver: Wexel Settings$' >/dev/null ||
   fail "xscreensaver-settings shows no Wexel (its log: $(cat "$work/settings.log"))"
+wait_for 20 grep -q "reading $description" "$work/settings.log" || fail "xscreensaver-settings did not read $description"
 wait_for 20 saver_count_is 1 || fail "xscreensaver-settings started no preview"
 preview=$(xdotool search --onlyvisible --name '^XScreenSaver Settings Preview$' | head -n 1)
 [ -n "$preview" ] || fail "no preview window"
@@ -97,6 +100,7 @@ geometry=$(xwininfo -id "$preview" |
   awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
 # shellcheck disable=SC2086
 wait_for 30 draws $geometry || fail "the preview does not draw"
+if grep "$description:" "$work/settings.log" >&2; then fail "xscreensaver-settings finds fault with $description"; fi
 kill "$settings"
 wait "$settings" 2>/dev/null || true
 wait_for 10 saver_count_is 0 || fail "the preview outlived the settings program"
@@ -124,9 +128,14 @@ grep -qx "$own_egl" <<<"$libraries" || fail "the saver did not take EGL through 
 closure=$(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
   --no-breaks --no-replaces --no-enhances wexel-saver | grep -v '^ ' | sort -u)
 # The kernel names each file by its real path (/usr/lib/...), dpkg by the one
-# its package shipped, which for some is still /lib/...: either may match.
-mapfile -t patterns < <(sed 's|^/usr/|/|; s|^|*|' <<<"$libraries")
-owners=$(dpkg-query --search "${patterns[@]}") || fail "the saver loads a library that no package owns"
+# its package shipped, which for some is still /lib/...: ask for the first,
+# then for the second of those not found.
+mapfile -t paths <<<"$libraries"
+owners=$(dpkg-query --search "${paths[@]}" 2>/dev/null || true)
+mapfile -t paths < <(comm -23 <(echo "$libraries") <(sed 's/^.*: //' <<<"$owners" | sort) | sed 's|^/usr/|/|')
+if [ ${#paths[@]} -gt 0 ]; then
+  owners+=$'\n'$(dpkg-query --search "${paths[@]}") || fail "the saver loads a library that no package owns"
+fi
 owners=$(sed 's/: .*//' <<<"$owners" | tr ',' '\n' | sed 's/^ *//; s/:.*//' | sort -u)
 for package in $owners; do
   grep -qx "$package" <<<"$closure" || fail "the saver loads files of $package, which wexel-saver does not depend on"
