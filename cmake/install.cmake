@@ -19,9 +19,10 @@ else()
 endif()
 file(RELATIVE_PATH wexel_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${WEXEL_PRIVATE_LIBDIR})
 
-# The GPU library opens libEGL.so, the name only Debian's development package
-# provides. A library of that name beside it, which needs the runtime's
-# libEGL.so.1, keeps the OpenGL ES back end working without development files.
+# The GPU library opens EGL as libEGL.so, a name only Debian's development
+# package provides, and crashes when it finds none. A library of that name
+# beside it, which needs the runtime's libEGL.so.1, keeps the OpenGL ES back end
+# working without development files. The build folder's program finds it too.
 add_library(egl_bare_name SHARED ${CMAKE_SOURCE_DIR}/linux/egl_bare_name.cpp)
 set_target_properties(egl_bare_name PROPERTIES
   OUTPUT_NAME EGL NO_SONAME TRUE LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
