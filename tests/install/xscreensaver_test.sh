@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed saver inside the real XScreenSaver, on the X display in DISPLAY:
-# its settings program lists Wexel (from our description) and previews it; the
+# its settings program lists Wexel, reads our description and previews it; the
 # daemon, set to Wexel and activated, runs it on every monitor and it draws, and
 # once deactivated it is gone. While it runs, every library it has loaded must
 # come with the package or its dependencies.
@@ -17,8 +17,11 @@ work=$(mktemp -d /tmp/wexel-xscreensaver.XXXXXX)
 chmod 755 "$work"
 home="$work/home"
 user=""
+settings=""
+daemon=""
 cleanup() {
   local pid
+  for pid in $settings $daemon; do kill "$pid" 2>/dev/null || true; done
   if [ -n "$user" ]; then
     for pid in $(pgrep -u "$user" || true); do kill "$pid" 2>/dev/null || true; done
     sleep 0.5
