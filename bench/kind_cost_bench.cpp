@@ -78,6 +78,8 @@ void draw_frames(benchmark::State& state, const std::vector<Sprite>& sprites)
     }
     state.counters["sprites"] = static_cast<double>(sprites.size());
     state.counters["pixels"] = covered_pixels(sprites);
+    // One draw per run of one kind, each after a change of pipeline.
+    state.counters["draws"] = static_cast<double>(target.renderer.runs.size());
 }
 
 // Arguments: the scene, the kind (-1: the whole frame), and 1 to draw the same

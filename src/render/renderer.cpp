@@ -44,8 +44,9 @@ constexpr WGPUBlendComponent over{
 };
 constexpr WGPUBlendState blend{.color = over, .alpha = over};
 
-// Sprites come at most this many kinds in a row before the list repeats
-// itself; the run list grows past it only once, if ever.
+// Room for the runs of a busy frame from the start: a board has a few dozen
+// (the grown dots alternate with their highlights, flashes bring bars and
+// lines). A longer list grows the storage once; it is kept from then on.
 constexpr std::size_t expected_runs = 256;
 
 }  // namespace
