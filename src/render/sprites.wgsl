@@ -641,9 +641,8 @@ fn draw_moon(in: VertexOut) -> vec4<f32> {
     let seas = ss(0.46, 0.62, mn_fbm(q * 1.25 + vec3<f32>(3.1, 1.7, 4.2)));
     let grain = mn_fbm(q * 11.0);
     var albedo = mix(0.95, 0.64, seas) * (0.9 + 0.2 * grain);
-    // Three lattices of craters, from one call in a loop: a software
-    // rasteriser runs all of the shader for every pixel of every kind, so each
-    // further call would be one more copy for every sprite on the screen.
+    // Three lattices of craters, from one call in a loop: one copy of the
+    // crater code to compile rather than three.
     let crater_shifts = array<f32, 3>(0.0, 3.7, 8.1);
     let crater_scales = array<f32, 3>(2.6, 6.5, 14.0);
     let crater_weights = array<f32, 3>(0.55, 0.35, 0.15);
