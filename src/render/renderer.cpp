@@ -49,6 +49,44 @@ constexpr WGPUBlendState blend{.color = over, .alpha = over};
 // lines). A longer list grows the storage once; it is kept from then on.
 constexpr std::size_t expected_runs = 256;
 
+// A pipeline "dots" for one kind number, or -1 for the general one.
+RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, float kind)
+{
+    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind};
+    const WGPUVertexBufferLayout sprite_layout{
+        .stepMode = WGPUVertexStepMode_Instance,
+        .arrayStride = sizeof(Sprite),
+        .attributeCount = sprite_attributes.size(),
+        .attributes = sprite_attributes.data(),
+    };
+    const WGPUColorTargetState target{
+        .format = renderer.target_format, .blend = &blend, .writeMask = WGPUColorWriteMask_All};
+    const WGPUFragmentState fragment{
+        .module = renderer.module.get(),
+        .entryPoint = to_string_view("fs"),
+        .constantCount = 1,
+        .constants = &constant,
+        .targetCount = 1,
+        .targets = &target,
+    };
+    const WGPURenderPipelineDescriptor pipeline_descriptor{
+        .label = to_string_view("dots"),
+        .layout = renderer.pipeline_layout.get(),
+        .vertex = {.module = renderer.module.get(),
+                   .entryPoint = to_string_view("vs"),
+                   .bufferCount = 1,
+                   .buffers = &sprite_layout},
+        .primitive = {
+            .topology = WGPUPrimitiveTopology_TriangleList,
+            .frontFace = WGPUFrontFace_CCW,
+            .cullMode = WGPUCullMode_None,
+        },
+        .multisample = {.count = 1, .mask = 0xFFFFFFFF},
+        .fragment = &fragment,
+    };
+    return RenderPipeline{wgpuDeviceCreateRenderPipeline(device, &pipeline_descriptor)};
+}
+
 }  // namespace
 
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
@@ -97,6 +135,7 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
         .sprites = make_sprite_buffer(device, initial_sprite_capacity),
         .capacity = initial_sprite_capacity,
     };
+    renderer.general = make_pipeline(renderer, device, -1.0f);
     renderer.runs.reserve(expected_runs);
     return renderer;
 }
@@ -104,44 +143,30 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
 WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind)
 {
     RenderPipeline& pipeline = renderer.pipelines[static_cast<std::size_t>(kind)];
-    if (pipeline) {
-        return pipeline.get();
+    if (!pipeline) {
+        pipeline = make_pipeline(renderer, device, kind_number(kind));
     }
-    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind_number(kind)};
-    const WGPUVertexBufferLayout sprite_layout{
-        .stepMode = WGPUVertexStepMode_Instance,
-        .arrayStride = sizeof(Sprite),
-        .attributeCount = sprite_attributes.size(),
-        .attributes = sprite_attributes.data(),
-    };
-    const WGPUColorTargetState target{
-        .format = renderer.target_format, .blend = &blend, .writeMask = WGPUColorWriteMask_All};
-    const WGPUFragmentState fragment{
-        .module = renderer.module.get(),
-        .entryPoint = to_string_view("fs"),
-        .constantCount = 1,
-        .constants = &constant,
-        .targetCount = 1,
-        .targets = &target,
-    };
-    const WGPURenderPipelineDescriptor pipeline_descriptor{
-        .label = to_string_view("dots"),
-        .layout = renderer.pipeline_layout.get(),
-        .vertex = {.module = renderer.module.get(),
-                   .entryPoint = to_string_view("vs"),
-                   .bufferCount = 1,
-                   .buffers = &sprite_layout},
-        .primitive = {
-            .topology = WGPUPrimitiveTopology_TriangleList,
-            .frontFace = WGPUFrontFace_CCW,
-            .cullMode = WGPUCullMode_None,
-        },
-        .multisample = {.count = 1, .mask = 0xFFFFFFFF},
-        .fragment = &fragment,
-    };
-    pipeline = RenderPipeline{wgpuDeviceCreateRenderPipeline(device, &pipeline_descriptor)};
     return pipeline.get();
 }
+
+namespace {
+
+// The pipeline of the kind, when it is built or it is this frame's turn to
+// build it; the general pipeline otherwise.
+WGPURenderPipeline pipeline_now(Renderer& renderer, WGPUDevice device, SpriteKind kind, bool& may_build)
+{
+    const RenderPipeline& own = renderer.pipelines[static_cast<std::size_t>(kind)];
+    if (own) {
+        return own.get();
+    }
+    if (may_build) {
+        may_build = false;
+        return pipeline_for(renderer, device, kind);
+    }
+    return renderer.general.get();
+}
+
+}  // namespace
 
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites)
@@ -171,10 +196,17 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
     const RenderPassEncoder pass{wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor)};
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, renderer.bind_group.get(), 0, nullptr);
     wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
+    bool may_build = renderer.frames > 0;
+    WGPURenderPipeline current = nullptr;
     for (const SpriteRun& run : renderer.runs) {
-        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline_for(renderer, device, run.kind));
+        const WGPURenderPipeline pipeline = pipeline_now(renderer, device, run.kind, may_build);
+        if (pipeline != current) {
+            wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);
+            current = pipeline;
+        }
         wgpuRenderPassEncoderDraw(pass.get(), 6, run.count, 0, run.first);
     }
+    ++renderer.frames;
     wgpuRenderPassEncoderEnd(pass.get());
     return CommandBuffer{wgpuCommandEncoderFinish(encoder.get(), nullptr)};
 }

@@ -15,11 +15,21 @@
 // from the one shader module; a frame is one pass with one draw per run of
 // consecutive sprites of one kind, in list order, so the blending is exactly
 // that of a single draw of the whole list.
+//
+// Building a pipeline costs a software rasteriser tens of milliseconds, so the
+// first frame draws every kind with the general pipeline, which reads each
+// sprite's kind itself (one build, and a picture that needs no other). From
+// the second frame on each frame builds at most one kind's own pipeline, the
+// first in its list still drawn by the general one: the builds spread over
+// the first frames instead of stalling one. Either pipeline draws a sprite to
+// the same pixels.
 struct Renderer {
     ShaderModule module;  // kept to build the pipelines not yet needed
     PipelineLayout pipeline_layout;
     WGPUTextureFormat target_format = WGPUTextureFormat_Undefined;
-    std::array<RenderPipeline, sprite_kind_count> pipelines;  // by kind; empty until first drawn
+    RenderPipeline general;  // every kind, chosen per sprite
+    std::array<RenderPipeline, sprite_kind_count> pipelines;  // by kind; empty until built
+    std::uint64_t frames = 0;  // frames encoded so far
     Buffer globals;    // 16 bytes of Globals
     BindGroup bind_group;
     Buffer sprites;    // the instance buffer, capacity sprites of 64 bytes
@@ -34,9 +44,9 @@ inline constexpr std::uint64_t initial_sprite_capacity = 8192;
 // shrinks, so steady frames allocate nothing on the GPU.
 std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count);
 
-// Makes the shader module "dots", the buffers and the layout for targets of
-// the given (non-sRGB) format. Pipelines are built when a frame first needs
-// them. The library reports a shader or pipeline it refuses through the
+// Makes the shader module "dots", the general pipeline, the buffers and the
+// layout for targets of the given (non-sRGB) format; the kinds' own pipelines
+// come later, as frames need them. The library reports a shader or pipeline it refuses through the
 // device's error scopes, not here: wrap the call (and the frame that builds a
 // pipeline) in an ErrorScope to learn of it.
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format);

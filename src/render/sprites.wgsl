@@ -27,7 +27,8 @@ struct Globals {
 // from `kind.x`, rounded as a whole number; kinds it does not know come here
 // as 4 (plain). The bodies' looks share one pipeline: a pipeline per look
 // would save a few per cent of a body's pixels and cost far more to build,
-// the orb's above all.
+// the orb's above all. With -1 the pipeline is the general one, which reads
+// each sprite's kind itself: one build instead of many, for a first frame.
 override sprite_kind: i32;
 
 // Mirrors the C++ `Sprite` field for field (locations 0 to 4 of the instance
@@ -100,7 +101,8 @@ fn ss(a: f32, b: f32, x: f32) -> f32 {
 
 @fragment
 fn fs(in: VertexOut) -> @location(0) vec4<f32> {
-    let kind = sprite_kind;
+    // Producers write whole numbers into a float; round rather than trust them.
+    let kind = select(sprite_kind, i32(in.kind.x + 0.5), sprite_kind < 0);
     var rgb = in.color.rgb;
     var alpha = in.color.a;
     switch kind {
