@@ -368,3 +368,40 @@ TEST_F(WebGpuApi, SpritesOfDifferentKindsBlendInListOrder)
     EXPECT_EQ(middle[2], 0);
     EXPECT_EQ(middle[3], 255);
 }
+
+// The first frame draws with the general pipeline, later ones with the kinds'
+// own as they are built: every kind must come out the same either way.
+TEST_F(WebGpuApi, EachKindsOwnPipelineDrawsTheSamePixelsAsTheGeneralOne)
+{
+    constexpr std::uint32_t size = 96;
+    const Texture texture = make_texture(WGPUTextureFormat_RGBA8Unorm, size, size);
+    const TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
+    Renderer renderer = make_renderer(gpu.device.get(), WGPUTextureFormat_RGBA8Unorm);
+    std::vector<Sprite> sprites;
+    for (std::uint32_t number = 0; number < sprite_kind_count + 1; ++number) {
+        const float x = 16.0f + 32.0f * static_cast<float>(number % 3);
+        const float y = 16.0f + 24.0f * static_cast<float>(number / 3);
+        sprites.push_back(Sprite{.center = {x, y},
+                                 .half = {14, 12},
+                                 .color = {0.8f, 0.6f, 0.9f, 0.9f},
+                                 .params = {0.6f, 3.7f, 12.0f, 2.0f / 28},
+                                 .kind = {static_cast<float>(number), static_cast<float>(number % 10), 0.4f, 7.3f}});
+    }
+    sprites.push_back(Sprite{.center = {48, 48}, .half = {48, 48}, .color = {1, 1, 1, 1}, .params = {1, 20, 60, 3},
+                             .kind = {kind_number(SpriteKind::Glass), 0, 0, 0}});
+
+    CommandBuffer first = encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), size, size, sprites);
+    const std::vector<std::uint8_t> general = draw_and_read(std::move(first), texture.get(), size, size);
+    for (std::uint32_t number = 0; number < sprite_kind_count; ++number) {
+        static_cast<void>(pipeline_for(renderer, gpu.device.get(), static_cast<SpriteKind>(number)));
+    }
+    CommandBuffer later = encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), size, size, sprites);
+    const std::vector<std::uint8_t> own = draw_and_read(std::move(later), texture.get(), size, size);
+    ASSERT_EQ(general.size(), own.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < general.size(); ++i) {
+        differing += general[i] != own[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(bytes_at(general, size, 16, 16), bytes_at(general, size, 80, 88)) << "nothing drawn";
+}
