@@ -6,6 +6,7 @@
 #include "main/clock_seed.h"
 #include "main/command_line.h"
 #include "main/dispatch.h"
+#include "platform/arguments.h"
 #include "platform/heap_reuse.h"
 
 int main(int argc, char** argv)
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     // The clock is read before any argument is looked at: it is the seed
     // unless --seed says otherwise.
     const std::uint64_t seed = clock_seed(std::chrono::system_clock::now());
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = program_arguments(argc, argv);
     const Result<Options> options = parse_args(args, seed);
     keep_freed_memory_for_reuse();
     if (!options.ok()) return fail(std::cerr, options.error().message, 2);

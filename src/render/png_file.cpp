@@ -1,46 +1,32 @@
 #include "render/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
-std::string os_error_text(int error_number)
-{
-    return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
-}
+#include "platform/output_file.h"
 
 namespace {
 
 // Everything libpng's callbacks touch. It is trivially destructible on
 // purpose: libpng leaves an error by longjmp, which must skip no destructor.
 struct PngSink {
-    int file = -1;
+    OutputFile file;
     std::size_t used = 0;
-    int os_error = 0;         // errno of the write that failed, 0 if none did
+    int os_error = 0;         // the system's error number of the write that failed, 0 if none did
     char message[256] = {};   // libpng's text for the error that stopped it
     unsigned char buffer[8192] = {};
 };
 
 bool drain(PngSink& sink)
 {
-    std::size_t written = 0;
-    while (written < sink.used) {
-        const ssize_t result = ::write(sink.file, sink.buffer + written, sink.used - written);
-        if (result < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            sink.os_error = errno;
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
+    const int error = write_output_file(sink.file, sink.buffer, sink.used);
+    if (error != 0) {
+        sink.os_error = error;
+        return false;
     }
     sink.used = 0;
     return true;
@@ -121,14 +107,14 @@ Status write_png_file(const std::string& path, std::uint32_t width, std::uint32_
         return failure("the picture's pixels do not match its size");
     }
     PngSink sink;
-    sink.file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (sink.file < 0) {
-        return failure(os_error_text(errno));
+    Result<OutputFile> opened = open_output_file(path);
+    if (!opened) {
+        return opened.error();
     }
+    sink.file = *opened;
     // Only an ordinary file is removed after a failure; a device such as
     // /dev/full, or a pipe, is the user's and stays.
-    struct stat status {};
-    const bool ordinary = ::fstat(sink.file, &status) == 0 && S_ISREG(status.st_mode);
+    const bool ordinary = sink.file.ordinary;
 
     bool written = false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, stop_on_error, ignore_warning);
@@ -141,13 +127,14 @@ Status write_png_file(const std::string& path, std::uint32_t width, std::uint32_
     }
     png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
 
-    if (::close(sink.file) != 0 && written) {
-        sink.os_error = errno;
+    const int closed = close_output_file(sink.file);
+    if (closed != 0 && written) {
+        sink.os_error = closed;
         written = false;
     }
     if (!written) {
         if (ordinary) {
-            ::unlink(path.c_str());
+            remove_output_file(path);
         }
         return failure(failure_text(sink));
     }

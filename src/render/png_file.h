@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "platform/output_file.h"
 #include "result.h"
 
 // Writes width x height RGBA pixels (tight rows, top first, 8 bits a channel)
@@ -18,6 +19,3 @@
 // had written, so no half picture is left at path.
 Status write_png_file(const std::string& path, std::uint32_t width, std::uint32_t height,
                       std::span<const std::uint8_t> pixels);
-
-// The operating system's text for an error number, as the program shows it.
-std::string os_error_text(int error_number);

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/report_output.h"
 #include "render/gpu_device.h"
 
 namespace {
@@ -88,7 +89,7 @@ void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
     if (window.report) {
         if (const std::optional<std::string> line =
                 count_frame(*window.report, now, dt, presented, current_scene(window.show))) {
-            std::fputs(line->c_str(), stderr);
+            write_report_line(*line);
         }
     }
     request_redraw(loop, id);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -39,7 +40,8 @@ TEST(SurfaceApi, XlibWindowSurfaceConfiguresAndPresents)
 
     Result<Instance> instance = make_instance();
     ASSERT_TRUE(instance.ok()) << instance.error().message;
-    WGPUSurfaceSourceXlibWindow xlib{.display = source.x_display, .window = source.x_window};
+    const auto& x = std::get<XlibSurface>(source.native);
+    WGPUSurfaceSourceXlibWindow xlib{.display = x.display, .window = x.window};
     const WGPUSurfaceDescriptor surface_descriptor{.nextInChain = &xlib.chain, .label = to_string_view("window")};
     const Surface surface{wgpuInstanceCreateSurface(instance->get(), &surface_descriptor)};
     ASSERT_TRUE(surface);
