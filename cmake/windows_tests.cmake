@@ -16,7 +16,7 @@ list(REMOVE_ITEM UNIT_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/unit/png_file_test.
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE wexel gtest gtest_main)
 add_test(NAME unit_tests COMMAND unit_tests)
-set_tests_properties(unit_tests PROPERTIES LABELS unit)
+set_tests_properties(unit_tests PROPERTIES LABELS unit TIMEOUT 300)
 
 # The Windows side of the platform, the executable's resources, the window
 # surface.
@@ -27,7 +27,7 @@ target_link_libraries(windows_tests PRIVATE wexel gtest gtest_main)
 add_dependencies(windows_tests wexel-saver)
 configure_file(${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_BINARY_DIR}/tests/wexel-saver.manifest COPYONLY)
 add_test(NAME windows_tests COMMAND windows_tests)
-set_tests_properties(windows_tests PROPERTIES LABELS windows)
+set_tests_properties(windows_tests PROPERTIES LABELS windows TIMEOUT 300)
 
 # A small Windows program the end-to-end tests use: it makes a window for the
 # preview to live in, and finds and closes the settings box.

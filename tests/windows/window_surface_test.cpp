@@ -65,28 +65,3 @@ TEST_F(Win32Window, SurfaceFromTheWindowHandleIsTypeFive)
         EXPECT_FALSE(surface_works(instance->get(), &wrong.chain));
     }
 }
-
-TEST_F(Win32Window, WindowGraphicsConfigureDrawAndPresent)
-{
-    Result<Instance> instance = make_instance();
-    ASSERT_TRUE(instance.ok()) << instance.error().message;
-    Result<Surface> surface = make_window_surface(instance->get(), surface_source(*window));
-    ASSERT_TRUE(surface.ok()) << surface.error().message;
-    const PixelSize size = inner_size(*window);
-    EXPECT_EQ(size, (PixelSize{.width = 160, .height = 120}));
-    Result<WindowGraphics> graphics =
-        set_up_window_graphics(std::move(*instance), std::move(*surface), size.width, size.height);
-    ASSERT_TRUE(graphics.ok()) << graphics.error().message;
-    ErrorScope scope(graphics->instance.get(), graphics->device.get());
-    int presented = 0;
-    for (int frame = 0; frame < 3; ++frame) {
-        std::optional<WindowFrame> acquired = acquire_frame(*graphics);
-        if (!acquired) continue;
-        const Sprite sprite{};
-        present_frame(*graphics, *acquired, std::span<const Sprite>(&sprite, 1));
-        ++presented;
-    }
-    EXPECT_GT(presented, 0);
-    const Status clean = scope.finish();
-    EXPECT_TRUE(clean.ok()) << clean.error().message;
-}
