@@ -8,9 +8,11 @@
 #include "main/dispatch.h"
 #include "platform/arguments.h"
 #include "platform/heap_reuse.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
 {
+    write_plain_line_ends();
     // The clock is read before any argument is looked at: it is the seed
     // unless --seed says otherwise.
     const std::uint64_t seed = clock_seed(std::chrono::system_clock::now());

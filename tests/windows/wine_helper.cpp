@@ -39,7 +39,7 @@ int run_parent()
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = parent_procedure;
     window_class.hInstance = module;
-    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     window_class.lpszClassName = L"WexelTestParent";
     RegisterClassW(&window_class);
     RECT frame{0, 0, 320, 240};
