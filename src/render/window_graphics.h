@@ -11,13 +11,14 @@
 #include "result.h"
 
 // The GPU side of one window: nothing here is shared with another window.
-// Fields in creation order, released in reverse (the surface after the
-// device that drew into it, the instance last).
+// Released in reverse order of the fields: the renderer, then the surface
+// while the device it is configured with still lives (on Windows the library
+// crashes releasing a surface whose device is gone), the instance last.
 struct WindowGraphics {
     Instance instance;
-    Surface surface;
     Device device;
     Queue queue;
+    Surface surface;
     Renderer renderer;
     // The configuration last applied; width and height are the window's size
     // in pixels. Its view-format list is filled in each time it is applied.

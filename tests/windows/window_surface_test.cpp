@@ -65,3 +65,26 @@ TEST_F(Win32Window, SurfaceFromTheWindowHandleIsTypeFive)
         EXPECT_FALSE(surface_works(instance->get(), &wrong.chain));
     }
 }
+
+// A window's GPU objects are set up, draw a frame, and are released without
+// bringing the process down (the library faults when a surface outlives the
+// device it is configured with).
+TEST_F(Win32Window, WindowGraphicsDrawAFrameAndAreReleased)
+{
+    Result<Instance> instance = make_instance();
+    ASSERT_TRUE(instance.ok()) << instance.error().message;
+    Result<Surface> surface = make_window_surface(instance->get(), surface_source(*window));
+    ASSERT_TRUE(surface.ok()) << surface.error().message;
+    const PixelSize size = inner_size(*window);
+    EXPECT_EQ(size, (PixelSize{.width = 160, .height = 120}));
+    Result<WindowGraphics> graphics =
+        set_up_window_graphics(std::move(*instance), std::move(*surface), size.width, size.height);
+    ASSERT_TRUE(graphics.ok()) << graphics.error().message;
+    std::optional<WindowFrame> frame = acquire_frame(*graphics);
+    ASSERT_TRUE(frame.has_value());
+    const Sprite sprite{};
+    present_frame(*graphics, *frame, std::span<const Sprite>(&sprite, 1));
+    frame.reset();
+    graphics = failure("released");
+    SUCCEED();
+}

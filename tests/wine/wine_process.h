@@ -106,6 +106,7 @@ public:
     {
         if (running()) {
             kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
         for (int fd : {in_fd, out_fd, err_fd}) {

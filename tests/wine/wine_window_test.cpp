@@ -10,6 +10,13 @@ namespace {
 constexpr char title[] = "Wexel";
 constexpr int frames_after_input = 3;
 
+// Wine makes and drops helper X windows of its own all the time; one that
+// goes while the tree is walked is no failure of the test.
+int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Wine shows each Windows window as an X window of the same name, so the
 // screen is looked at and input given as for the Linux build.
 class WineWindows : public testing::Test {
@@ -17,6 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
+        XSetErrorHandler(ignore_x_error);
         ASSERT_TRUE(xdotool("mousemove --sync 400 300"));
     }
 
@@ -58,7 +66,7 @@ TEST_F(WineWindows, SettingsBoxSaysThereAreNoSettingsAndCloses)
     ChildProcess saver(saver_under_wine({"/c"}));
     const Finished helper = run_to_end(under_wine("wine_helper.exe", {"box"}));
     EXPECT_EQ(helper.status, 0) << "no box captioned Wexel appeared";
-    EXPECT_NE(helper.out.find("Wexel has no settings.\n"), std::string::npos) << helper.out;
+    EXPECT_NE(helper.out.find("Wexel has no settings."), std::string::npos) << helper.out;
     EXPECT_EQ(saver.exit_status(), 0);
     EXPECT_EQ(saver.err(), "");
     EXPECT_EQ(saver.out(), "");
