@@ -43,7 +43,7 @@ TEST(SurfaceApi, XlibWindowSurfaceConfiguresAndPresents)
     const auto& x = std::get<XlibSurface>(source.native);
     WGPUSurfaceSourceXlibWindow xlib{.display = x.display, .window = x.window};
     const WGPUSurfaceDescriptor surface_descriptor{.nextInChain = &xlib.chain, .label = to_string_view("window")};
-    const Surface surface{wgpuInstanceCreateSurface(instance->get(), &surface_descriptor)};
+    Surface surface{wgpuInstanceCreateSurface(instance->get(), &surface_descriptor)};
     ASSERT_TRUE(surface);
 
     Result<Adapter> adapter = request_adapter(
@@ -124,6 +124,8 @@ TEST(SurfaceApi, XlibWindowSurfaceConfiguresAndPresents)
     }
     ASSERT_TRUE(wait_for_device(instance->get(), queue.get()).ok());
     wgpuSurfaceUnconfigure(surface.get());
+    // Released while the device lives: the library faults otherwise.
+    surface = Surface{};
     for (const std::string& error : errors) {
         ADD_FAILURE() << "uncaptured GPU error: " << error;
     }
