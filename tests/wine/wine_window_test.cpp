@@ -41,6 +41,15 @@ protected:
         return windows;
     }
 
+    // No window manager runs on the test display to hand the keyboard to a
+    // new window; the user's click would, this does the same.
+    void give_focus(Window window)
+    {
+        XSetInputFocus(x.get(), window, RevertToParent, CurrentTime);
+        XSync(x.get(), False);
+        std::this_thread::sleep_for(300ms);
+    }
+
     bool new_frames(ChildProcess& saver, ScreenRect rect, int count)
     {
         std::uint64_t seen = picture_hash(x.get(), rect);
@@ -88,6 +97,7 @@ TEST_F(WineWindows, SaverCoversEveryMonitorAndEndsOnAKey)
     }
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 0}, {1024, 0}}));
+    give_focus(windows[0]);
     ASSERT_TRUE(xdotool("key a"));
     EXPECT_EQ(saver.exit_status(), 0);
     EXPECT_EQ(saver.err(), "");
@@ -149,7 +159,7 @@ TEST_F(WineWindows, WindowWithFpsPrintsNothingAndEndsOnEscape)
     // Past the first five-second report of the Linux build.
     std::this_thread::sleep_for(6s);
     ASSERT_TRUE(saver.running());
-    // No window manager runs here: the key goes to the window under the pointer.
+    give_focus(windows[0]);
     ASSERT_TRUE(xdotool("key Escape"));
     EXPECT_EQ(saver.exit_status(), 0);
     EXPECT_EQ(saver.err(), "");
