@@ -43,6 +43,8 @@ apt_packages=(
   xfonts-base
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpng-dev
+  # The command line's fuzz target: clang with libFuzzer and its sanitizers.
+  clang libclang-rt-dev
   libegl1 libgles2 libvulkan1
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy

@@ -24,3 +24,6 @@ ctest --preset default
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+# The command line under libFuzzer, with both sanitizers, for half a minute.
+scripts/fuzz.sh 30
