@@ -35,5 +35,11 @@ Status write_whole_file(WholeFile& file, std::span<const std::uint8_t> bytes);
 // Flushes and puts the file in place; afterwards `file` is closed either way.
 Status finish_whole_file(WholeFile& file);
 
+// From now on a write beyond the process's file-size limit fails with the
+// system's error instead of killing the process, whoever in the process
+// writes: the GPU drivers fill cache files of their own before any picture
+// is written.
+void make_file_size_limit_an_error();
+
 // The operating system's text for an error number, as the program shows it.
 std::string os_error_text(int error_number);
