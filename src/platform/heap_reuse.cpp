@@ -10,3 +10,5 @@ void keep_freed_memory_for_reuse()
     mallopt(M_MMAP_THRESHOLD, large_block);
     mallopt(M_TRIM_THRESHOLD, 2 * large_block);
 }
+
+void give_back_freed_memory() { malloc_trim(0); }
