@@ -6,9 +6,9 @@
 // freed memory in the process for the next frame instead. Call once at start.
 void keep_freed_memory_for_reuse();
 
-// Hands the memory freed since the last call back to the system, from every
-// allocation arena, the GPU driver threads' own included. Keeping freed memory
-// for reuse means a peak (the crossfade between two scenes, drawn and
-// uploaded twice over) would otherwise stay resident for good; once a scene
-// has taken over, what the next frames need is faulted back in once.
+// Hands the pages of freed memory back to the system, in every allocation
+// arena, the GPU driver threads' own included. Memory kept for reuse would
+// otherwise hold on to a peak (the crossfade between two scenes, drawn and
+// uploaded twice over) for good; called once a scene has taken over, it costs
+// the next frames a few page faults, once.
 void give_back_freed_memory();
