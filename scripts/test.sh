@@ -25,5 +25,9 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
 
+# The installed program, for real: `cmake --install`, the Debian package made,
+# installed with apt, run in XScreenSaver on the display above, and removed.
+tests/install/package_test.sh build/default
+
 # The command line under libFuzzer, with both sanitizers, for half a minute.
 scripts/fuzz.sh 30
