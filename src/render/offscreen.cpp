@@ -113,9 +113,9 @@ Result<std::vector<std::uint8_t>> read_back(GpuDevice& gpu, WGPUTexture texture,
 }  // namespace
 
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
-                                                std::span<const Sprite> sprites)
+                                                std::span<const Sprite> sprites, GpuBackend backend)
 {
-    Result<GpuDevice> made = make_offscreen_device();
+    Result<GpuDevice> made = make_offscreen_device({}, backend);
     if (!made.ok()) {
         return made.error();
     }

@@ -11,9 +11,10 @@
 #include "result.h"
 
 // Draws sprites into a width x height RGBA8Unorm picture and reads it back:
-// tight rows, top first, RGBA. Every call sets up a GPU device of its own.
+// tight rows, top first, RGBA. Every call sets up a GPU device of its own, on
+// the back end asked for (tests pin one; the program takes any).
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
-                                                std::span<const Sprite> sprites);
+                                                std::span<const Sprite> sprites, GpuBackend backend = GpuBackend::Any);
 
 // Draws sprites into a picture as render_pixels does and writes it as a PNG
 // file at path. On failure no file is left behind at path.
