@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/gl_driver.h"
+#include "platform/graphics_drivers.h"
 #include "platform/headless_graphics.h"
 #include "platform/quiet_standard_error.h"
 
@@ -141,9 +141,9 @@ Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& req
             break;
         }
     }
-    // Asking may have loaded the OpenGL driver (to draw with it, or only to
-    // look at it); it must outlive its threads whatever came of the asking.
-    keep_gl_driver_loaded();
+    // Asking loaded the drivers (to draw with one, or only to look at them);
+    // they must outlive their threads whatever came of the asking.
+    keep_graphics_drivers_loaded();
     if (!adapter) {
         return failure("no graphics adapter found");
     }
