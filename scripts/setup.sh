@@ -47,6 +47,9 @@ apt_packages=(
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
 )
+# Making the Debian package and testing what it installs: dpkg-shlibdeps,
+# the manual-page reader, and XScreenSaver's daemon and settings program.
+apt_packages+=(dpkg-dev file man-db xscreensaver)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi

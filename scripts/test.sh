@@ -24,3 +24,7 @@ ctest --preset default
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
+
+# The installed program, for real: `cmake --install`, the Debian package made,
+# installed with apt, run in XScreenSaver on the display above, and removed.
+tests/install/package_test.sh build/default

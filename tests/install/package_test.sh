@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs the saver both ways and checks what lands where: `cmake --install`
+# into a folder of its own, then the Debian package, made with cpack, installed
+# with apt on this machine, run, tried in XScreenSaver (xscreensaver_test.sh),
+# and removed again, leaving nothing behind.
+# Usage: tests/install/package_test.sh BUILD_DIR
+# Needs root or sudo, and an X display in DISPLAY.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() { echo "package_test: $*" >&2; exit 1; }
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+apt() { DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@"; }
+installed() { dpkg-query -W -f='${Status}' wexel-saver 2>/dev/null | grep -q 'install ok installed'; }
+
+work=$(mktemp -d /tmp/wexel-package.XXXXXX)
+we_installed=no
+cleanup() {
+  if [ "$we_installed" = yes ] && installed; then apt remove wexel-saver >/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Everything the program uses, and nothing else, relative to the prefix.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+expected="bin/wexel-saver
+lib/$multiarch/wexel-saver/libEGL.so
+lib/$multiarch/wexel-saver/libwebgpu_wrapper.so
+share/doc/wexel-saver/webgpu_wrapper.LICENSE
+share/man/man6/wexel-saver.6.gz
+share/xscreensaver/config/wexel-saver.xml"
+
+# A picture from the build folder's program, to compare the installed ones with.
+snapshot_arguments=(--size 320x180 --seconds 2 --seed 7 --scene moon)
+"$build/wexel-saver" --snapshot "$work/built.png" "${snapshot_arguments[@]}"
+
+# cmake --install: the files, the relative RPATH, and a run with an empty
+# environment, so nothing but the RPATH can lead the program to its libraries.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+listed=$(cd "$work/prefix" && find . ! -type d | sed 's|^\./||' | sort)
+[ "$listed" = "$expected" ] || fail "cmake --install put in: $(echo "$listed" | tr '\n' ' ')"
+rpath=$(readelf -d "$work/prefix/bin/wexel-saver" | sed -n 's/.*(RPATH).*\[\(.*\)\]/\1/p')
+[ "$rpath" = "\$ORIGIN/../lib/$multiarch/wexel-saver" ] || fail "the installed program's RPATH is '$rpath'"
+env -i "$work/prefix/bin/wexel-saver" --snapshot "$work/prefix.png" "${snapshot_arguments[@]}" ||
+  fail "the program installed by cmake --install does not run"
+cmp -s "$work/built.png" "$work/prefix.png" || fail "the program installed by cmake --install draws another picture"
+echo "package_test: cmake --install puts in $(wc -l <<<"$expected") files, and the program runs from there"
+
+# The package, from the same install rules.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+package="$build/wexel-saver_${version}_$(dpkg --print-architecture).deb"
+rm -f "$package"
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack failed: $(cat "$work/cpack.log")"
+[ -f "$package" ] || fail "cpack made no $(basename "$package")"
+packed=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
+[ "$packed" = "$expected" ] || fail "the package holds: $(echo "$packed" | tr '\n' ' ')"
+echo "package_test: $(basename "$package"), Depends: $(dpkg-deb --field "$package" Depends)"
+
+if installed; then apt remove wexel-saver >/dev/null; fi
+apt install "$package" >/dev/null
+we_installed=yes
+installed || fail "apt did not install $(basename "$package")"
+files=$(dpkg-query --listfiles wexel-saver)
+for file in $expected; do
+  grep -qx "/usr/$file" <<<"$files" || fail "the package did not install /usr/$file"
+done
+[ "$(man -w 6 wexel-saver)" = /usr/share/man/man6/wexel-saver.6.gz ] || fail "man does not find wexel-saver(6)"
+[ "$(command -v wexel-saver)" = /usr/bin/wexel-saver ] || fail "wexel-saver is not /usr/bin/wexel-saver on PATH"
+(cd "$work" && wexel-saver --snapshot installed.png "${snapshot_arguments[@]}") || fail "the installed program does not run"
+cmp -s "$work/built.png" "$work/installed.png" || fail "the installed program draws another picture"
+echo "package_test: apt installed it; the installed program draws the build's picture"
+
+"$here/xscreensaver_test.sh" "$build"
+
+apt remove wexel-saver >/dev/null
+installed && fail "apt did not remove wexel-saver"
+left=$(dpkg-query -W -f='${db:Status-Abbrev}' wexel-saver 2>/dev/null || true)
+[ -z "${left// /}" ] || [ "${left// /}" = un ] || fail "wexel-saver is left in the package database as '$left'"
+while read -r path; do
+  # Folders such as /usr/share/xscreensaver/config stay with their other owners.
+  if [ -e "$path" ] && ! { [ -d "$path" ] && dpkg-query --search "$path" >/dev/null 2>&1; }; then
+    fail "$path is left after removal"
+  fi
+done <<<"$files"
+echo "package_test: removed, nothing of it is left"
