@@ -158,9 +158,9 @@ Status read_back(GpuDevice& gpu, WGPUTexture texture, CommandBuffer frame, std::
 // strip by strip, into `take`. The library's own errors (a shader, a size,
 // memory) come back as its text, and nothing taken counts until they are in.
 Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites,
-                          std::uint64_t largest_copy, const StripTaker& take)
+                          GpuBackend backend, std::uint64_t largest_copy, const StripTaker& take)
 {
-    Result<GpuDevice> made = make_offscreen_device();
+    Result<GpuDevice> made = make_offscreen_device({}, backend);
     if (!made.ok()) {
         return made.error();
     }
@@ -190,12 +190,13 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
 }  // namespace
 
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
-                                                std::span<const Sprite> sprites, std::uint64_t largest_copy)
+                                                std::span<const Sprite> sprites, GpuBackend backend,
+                                                std::uint64_t largest_copy)
 {
     std::vector<std::uint8_t> pixels;
     const std::size_t row_bytes = std::size_t{width} * 4;
     Status read = draw_and_read_back(
-        width, height, sprites, largest_copy,
+        width, height, sprites, backend, largest_copy,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 pixels.reserve(row_bytes * height);
@@ -219,7 +220,7 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
     // buffer into the encoder.
     std::optional<PngWriter> writer;
     Status read = draw_and_read_back(
-        width, height, sprites, largest_copy,
+        width, height, sprites, GpuBackend::Any, largest_copy,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 Result<PngWriter> started = start_png_file(path, width, height);

@@ -66,9 +66,9 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
     Queue queue{wgpuDeviceGetQueue(device->get())};
     WindowGraphics graphics{
         .instance = std::move(instance),
-        .surface = std::move(surface),
         .device = std::move(device.value()),
         .queue = std::move(queue),
+        .surface = std::move(surface),
         // Vertical sync paces the whole program: getting and presenting a
         // texture waits for the display, with at most two frames in flight.
         .configuration =

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "test_backend.h"
+
 namespace {
 
 Sprite plain_square(float x, float y, float half, Vec4 colour)
@@ -33,7 +35,7 @@ std::array<std::uint8_t, 4> pixel_at(const std::vector<std::uint8_t>& pixels, st
 
 TEST(RenderPixels, EmptyListGivesTheClearColourEverywhere)
 {
-    const Result<std::vector<std::uint8_t>> pixels = render_pixels(7, 5, {});
+    const Result<std::vector<std::uint8_t>> pixels = render_pixels(7, 5, {}, test_backend());
     ASSERT_TRUE(pixels.ok()) << pixels.error().message;
     ASSERT_EQ(pixels->size(), 7u * 5u * 4u);
     for (std::size_t i = 0; i < pixels->size(); i += 4) {
@@ -47,7 +49,7 @@ TEST(RenderPixels, EmptyListGivesTheClearColourEverywhere)
 TEST(RenderPixels, DrawsAPlainSquareWhereItLies)
 {
     const std::array sprites{plain_square(8, 4, 4, {0.2f, 0.6f, 0.9f, 1.0f})};
-    const Result<std::vector<std::uint8_t>> pixels = render_pixels(32, 16, sprites);
+    const Result<std::vector<std::uint8_t>> pixels = render_pixels(32, 16, sprites, test_backend());
     ASSERT_TRUE(pixels.ok()) << pixels.error().message;
     EXPECT_EQ(pixel_at(*pixels, 32, 8, 4), (std::array<std::uint8_t, 4>{51, 153, 230, 255}));
     EXPECT_EQ(pixel_at(*pixels, 32, 20, 4), (std::array<std::uint8_t, 4>{5, 5, 7, 255}));
@@ -61,7 +63,7 @@ TEST(RenderPixels, RowsComeBackTightWhateverThePadding)
     for (const std::uint32_t width : {1u, 64u, 65u, 300u}) {
         SCOPED_TRACE(width);
         const std::array sprites{plain_square(static_cast<float>(width) - 0.5f, 1.5f, 0.5f, {1, 1, 1, 1})};
-        const Result<std::vector<std::uint8_t>> pixels = render_pixels(width, 3, sprites);
+        const Result<std::vector<std::uint8_t>> pixels = render_pixels(width, 3, sprites, test_backend());
         ASSERT_TRUE(pixels.ok()) << pixels.error().message;
         ASSERT_EQ(pixels->size(), std::size_t{width} * 3 * 4);
         EXPECT_EQ(pixel_at(*pixels, width, width - 1, 1), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
@@ -86,7 +88,7 @@ TEST(RenderPixels, SizesTheGpuCannotDrawEndWithAnErrorBeforeAnyWork)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<std::vector<std::uint8_t>> pixels = render_pixels(c.width, c.height, {});
+        const Result<std::vector<std::uint8_t>> pixels = render_pixels(c.width, c.height, {}, test_backend());
         ASSERT_FALSE(pixels.ok());
         EXPECT_NE(pixels.error().message.find(c.says), std::string::npos) << pixels.error().message;
     }
@@ -105,7 +107,7 @@ TEST(RenderPixels, TallPictureReadInStripsEqualsOneCopy)
         sprites.push_back(plain_square(static_cast<float>(y % width), static_cast<float>(y), 4.5f,
                                        {shade, 1 - shade, 0.5f, 1}));
     }
-    const Result<std::vector<std::uint8_t>> whole = render_pixels(width, height, sprites);
+    const Result<std::vector<std::uint8_t>> whole = render_pixels(width, height, sprites, test_backend());
     ASSERT_TRUE(whole.ok()) << whole.error().message;
 
     struct Case {
@@ -120,7 +122,8 @@ TEST(RenderPixels, TallPictureReadInStripsEqualsOneCopy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<std::vector<std::uint8_t>> strips = render_pixels(width, height, sprites, c.largest_copy);
+        const Result<std::vector<std::uint8_t>> strips =
+            render_pixels(width, height, sprites, test_backend(), c.largest_copy);
         ASSERT_TRUE(strips.ok()) << strips.error().message;
         EXPECT_TRUE(strips.value() == whole.value());
     }
@@ -137,7 +140,7 @@ TEST(RenderPixels, DrawsWithoutAnyDisplay)
         } else {
             ::unsetenv("DISPLAY");
         }
-        const Result<std::vector<std::uint8_t>> pixels = render_pixels(4, 4, {});
+        const Result<std::vector<std::uint8_t>> pixels = render_pixels(4, 4, {}, test_backend());
         EXPECT_TRUE(pixels.ok()) << pixels.error().message;
     }
     if (saved != nullptr) {
