@@ -6,13 +6,13 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# The logic tests, as on Linux, less two: the PNG file test drives POSIX files
-# and devices (tests/windows has the Windows side), and the allocation count
+# The logic tests, as on Linux, less three: the PNG and whole-file tests drive
+# POSIX files, devices and signals (tests/windows has the Windows side), and the allocation count
 # replaces the global allocator with C11's aligned_alloc, which the Windows C
 # runtime does not have.
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 list(REMOVE_ITEM UNIT_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/unit/png_file_test.cpp
-     ${CMAKE_SOURCE_DIR}/tests/unit/show_allocation_test.cpp)
+     ${CMAKE_SOURCE_DIR}/tests/unit/whole_file_test.cpp ${CMAKE_SOURCE_DIR}/tests/unit/show_allocation_test.cpp)
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE wexel gtest gtest_main)
 add_test(NAME unit_tests COMMAND unit_tests)

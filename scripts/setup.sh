@@ -46,6 +46,8 @@ apt_packages=(
   xfonts-base
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpng-dev
+  # The command line's fuzz target: clang with libFuzzer and its sanitizers.
+  clang libclang-rt-dev
   libegl1 libgles2 libvulkan1
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
@@ -84,7 +86,8 @@ if ! mesa_is_new_enough; then
   mesa_suite=()
   if [ "$os_codename" = bookworm ]; then
     backports=/etc/apt/sources.list.d/bookworm-backports.sources
-    if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    # A commented-out line (as the installer may leave one) enables nothing.
+    if ! grep -rqsE '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
       echo "setup: enabling Debian's bookworm-backports suite for Mesa 25 ($backports)"
       printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
         'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |

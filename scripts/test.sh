@@ -34,3 +34,6 @@ ctest --preset asan
 # The installed program, for real: `cmake --install`, the Debian package made,
 # installed with apt, run in XScreenSaver on the display above, and removed.
 tests/install/package_test.sh build/default
+
+# The command line under libFuzzer, with both sanitizers, for half a minute.
+scripts/fuzz.sh 30

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 int main(int argc, char** argv)
 {
     write_plain_line_ends();
+    // Into a pipe or a file standard output would be fully buffered; line by
+    // line, a line once written is out even if the process dies right after.
+    // (Standard error is unbuffered from the start.)
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     // The clock is read before any argument is looked at: it is the seed
     // unless --seed says otherwise.
     const std::uint64_t seed = clock_seed(std::chrono::system_clock::now());

@@ -11,13 +11,14 @@
 #include "result.h"
 
 // The GPU side of one window: nothing here is shared with another window.
-// Released in reverse order of the fields: the renderer, then the surface
-// while the device it is configured with still lives (on Windows the library
-// crashes releasing a surface whose device is gone), the instance last.
+// Fields are released in reverse order, the instance last.
 struct WindowGraphics {
     Instance instance;
     Device device;
     Queue queue;
+    // Made before the device (the adapter must suit it), but released before
+    // it: a configured surface holds the device's swap chain, which can only
+    // be taken down while the device still lives.
     Surface surface;
     Renderer renderer;
     // The configuration last applied; width and height are the window's size

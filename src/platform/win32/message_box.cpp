@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 
-#include "platform/output_file.h"
+#include "platform/whole_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/output_file.h"
+#include "platform/whole_file.h"
 #include "platform/win32/sdl.h"
 #include "platform/win32/wide_text.h"
 

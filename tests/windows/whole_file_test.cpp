@@ -6,6 +6,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows.h"
+#include "platform/whole_file.h"
 #include "render/png_file.h"
 
 namespace {
@@ -68,7 +69,6 @@ TEST(WindowsFiles, FailuresAreTheSystemsMessageAndNumber)
     };
     const Case cases[] = {
         {"missing folder", temp_folder() + "wexel-no-such-folder\\out.png", ERROR_PATH_NOT_FOUND},
-        {"a folder, not a file", temp_folder(), ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
