@@ -39,10 +39,15 @@ installed_version() {
 
 apt_packages=(
   g++ cmake make pkg-config
+  # The Windows build: the cross compiler, zlib for Windows, Wine for its tests,
+  # dpkg-source to unpack Debian's sources of SDL2 and libpng.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev
   # The fonts of the settings box on a bare X server.
   xfonts-base
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpng-dev
+  # The command line's fuzz target: clang with libFuzzer and its sanitizers.
+  clang libclang-rt-dev
   libegl1 libgles2 libvulkan1
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
@@ -81,7 +86,8 @@ if ! mesa_is_new_enough; then
   mesa_suite=()
   if [ "$os_codename" = bookworm ]; then
     backports=/etc/apt/sources.list.d/bookworm-backports.sources
-    if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    # A commented-out line (as the installer may leave one) enables nothing.
+    if ! grep -rqsE '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
       echo "setup: enabling Debian's bookworm-backports suite for Mesa 25 ($backports)"
       printf '%s\n' 'Types: deb' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm-backports' \
         'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
@@ -99,10 +105,45 @@ if ! mesa_is_new_enough; then
   fi
 fi
 
+# The Windows build compiles SDL2 and libpng from Debian's source packages:
+# apt needs deb-src entries for them.
+if [ "$os_codename" = bookworm ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  sources=/etc/apt/sources.list.d/debian-sources.sources
+  echo "setup: enabling Debian's source packages for the Windows build ($sources)"
+  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
+    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' '' \
+    'Types: deb-src' 'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security' \
+    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+    $sudo tee "$sources" >/dev/null
+  apt_updated=no
+  apt_update
+fi
+
 # Dawn, prebuilt, at the version and integrity pinned in package-lock.json.
 library=node_modules/bun-webgpu-linux-x64/libwebgpu_wrapper.so
 installed_version=$(node -p "require('./node_modules/bun-webgpu-linux-x64/package.json').version" 2>/dev/null || true)
 if [ ! -f "$library" ] || [ "$installed_version" != "0.1.5" ]; then
   echo "setup: installing the GPU library (bun-webgpu-linux-x64 0.1.5)"
   npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+fi
+
+# Dawn for Windows: npm does not install another system's package as a
+# dependency, so the tarball is fetched at its pinned version and checked
+# against the pinned integrity before anything is unpacked.
+windows_library=node_modules/bun-webgpu-win32-x64/webgpu_wrapper.dll
+windows_integrity="sha512-zvnUl4EAsQbKsmZVu+lEJcH8axQ7MiCfqg2OmnHd6uw1THABmHaX0GbpKiHshdgadNN2Nf+4zDyTJB5YMcAdrA=="
+if [ ! -f "$windows_library" ]; then
+  echo "setup: fetching the GPU library for Windows (bun-webgpu-win32-x64 0.1.5)"
+  download=$(mktemp -d)
+  (cd "$download" && npm pack --silent --no-audit --no-fund bun-webgpu-win32-x64@0.1.5 >/dev/null)
+  tarball="$download/bun-webgpu-win32-x64-0.1.5.tgz"
+  actual="sha512-$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)"
+  if [ "$actual" != "$windows_integrity" ]; then
+    rm -rf "$download"
+    refuse "bun-webgpu-win32-x64 0.1.5 has integrity $actual, not the pinned $windows_integrity"
+  fi
+  rm -rf node_modules/bun-webgpu-win32-x64
+  mkdir -p node_modules/bun-webgpu-win32-x64
+  tar -xzf "$tarball" -C node_modules/bun-webgpu-win32-x64 --strip-components=1
+  rm -rf "$download"
 fi

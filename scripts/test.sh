@@ -17,7 +17,13 @@ while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_numbe
 display_server=$(scripts/virtual_display.sh "$display_number")
 export DISPLAY=":${display_number}"
 
-cmake --preset default >/dev/null
+# The Windows executable, cross-built; its own tests run under Wine. The
+# default build's suite then runs it under Wine beside the Linux program.
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows
+
+cmake --preset default -DWEXEL_WINE_TESTS=ON >/dev/null
 cmake --build --preset default
 ctest --preset default
 
@@ -28,3 +34,6 @@ ctest --preset asan
 # The installed program, for real: `cmake --install`, the Debian package made,
 # installed with apt, run in XScreenSaver on the display above, and removed.
 tests/install/package_test.sh build/default
+
+# The command line under libFuzzer, with both sanitizers, for half a minute.
+scripts/fuzz.sh 30

@@ -59,10 +59,18 @@ struct WindowRequest {
     std::variant<OrdinaryWindow, FullScreenWindow, ChildWindow> placement;
 };
 
-// Where the GPU layer draws: the X display connection and the window on it.
+// Where the GPU layer draws: on X, the display connection and the window on
+// it; on Windows, the module that made the window and the window's handle.
+struct XlibSurface {
+    void* display = nullptr;
+    std::uint64_t window = 0;
+};
+struct WindowsSurface {
+    void* instance = nullptr;
+    void* window = nullptr;
+};
 struct SurfaceSource {
-    void* x_display = nullptr;
-    std::uint64_t x_window = 0;
+    std::variant<XlibSurface, WindowsSurface> native;
 };
 
 // Every display, in the layer's order; empty when it cannot list them.

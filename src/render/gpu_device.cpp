@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "platform/graphics_drivers.h"
 #include "platform/headless_graphics.h"
 #include "platform/quiet_standard_error.h"
 
@@ -85,12 +87,41 @@ Adapter ask_for_adapter(WGPUInstance instance, const WGPURequestAdapterOptions& 
         return {};
     }
     WGPUAdapterInfo info{};
-    const bool known = wgpuAdapterGetInfo(answer.adapter.get(), &info) == WGPUStatus_Success;
-    const bool draws = known && info.backendType != WGPUBackendType_Null;
-    if (known) {
-        wgpuAdapterInfoFreeMembers(info);
+    if (wgpuAdapterGetInfo(answer.adapter.get(), &info) != WGPUStatus_Success) {
+        return {};
     }
-    return draws ? std::move(answer.adapter) : Adapter{};
+    const WGPUBackendType backend = info.backendType;
+    wgpuAdapterInfoFreeMembers(info);
+    if (backend == WGPUBackendType_Null) {
+        return {};
+    }
+    return std::move(answer.adapter);
+}
+
+struct BackendAsked {
+    WGPUBackendType type;
+    WGPUFeatureLevel level;
+};
+
+// Undefined asks for the library's own choice (of back end, at the Core level).
+constexpr BackendAsked library_choice{WGPUBackendType_Undefined, WGPUFeatureLevel_Undefined};
+constexpr BackendAsked vulkan{WGPUBackendType_Vulkan, WGPUFeatureLevel_Undefined};
+constexpr BackendAsked opengles{WGPUBackendType_OpenGLES, WGPUFeatureLevel_Compatibility};
+constexpr std::array any{library_choice, vulkan, opengles};
+constexpr std::array vulkan_only{vulkan};
+constexpr std::array opengles_only{opengles};
+
+std::span<const BackendAsked> backends_to_ask(GpuBackend backend)
+{
+    switch (backend) {
+    case GpuBackend::Vulkan:
+        return vulkan_only;
+    case GpuBackend::OpenGLES:
+        return opengles_only;
+    case GpuBackend::Any:
+        break;
+    }
+    return any;
 }
 
 }  // namespace
@@ -98,20 +129,21 @@ Adapter ask_for_adapter(WGPUInstance instance, const WGPURequestAdapterOptions& 
 Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request)
 {
     const QuietStandardError quiet;
-    Adapter adapter = ask_for_adapter(instance, WGPURequestAdapterOptions{
-                                                    .powerPreference = request.power,
-                                                    .compatibleSurface = request.compatible_surface,
-                                                });
-    if (!adapter) {
-        // Software rendering without a usable Vulkan driver: Mesa's OpenGL ES
-        // still draws, at the level of older hardware.
+    Adapter adapter;
+    for (const BackendAsked& asked : backends_to_ask(request.backend)) {
         adapter = ask_for_adapter(instance, WGPURequestAdapterOptions{
-                                                .featureLevel = WGPUFeatureLevel_Compatibility,
+                                                .featureLevel = asked.level,
                                                 .powerPreference = request.power,
-                                                .backendType = WGPUBackendType_OpenGLES,
+                                                .backendType = asked.type,
                                                 .compatibleSurface = request.compatible_surface,
                                             });
+        if (adapter) {
+            break;
+        }
     }
+    // Asking loaded the drivers (to draw with one, or only to look at them);
+    // they must outlive their threads whatever came of the asking.
+    keep_graphics_drivers_loaded();
     if (!adapter) {
         return failure("no graphics adapter found");
     }
@@ -211,13 +243,13 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const 
     return std::move(answer.device);
 }
 
-Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks)
+Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend backend)
 {
     Result<Instance> instance = make_instance(DrawingFor::Offscreen);
     if (!instance.ok()) {
         return instance.error();
     }
-    Result<Adapter> adapter = request_adapter(instance->get(), AdapterRequest{});
+    Result<Adapter> adapter = request_adapter(instance->get(), AdapterRequest{.backend = backend});
     if (!adapter.ok()) {
         return adapter.error();
     }

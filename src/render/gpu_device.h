@@ -23,15 +23,22 @@ Result<Instance> make_instance(DrawingFor use = DrawingFor::Windows);
 // registered in WGPUCallbackMode_WaitAnyOnly mode on this instance.
 Status wait_for(WGPUInstance instance, WGPUFuture future);
 
+// Which back end draws. The program always asks for Any; tests pin one of the
+// others so that each stays covered on a machine that offers both.
+enum class GpuBackend { Any, Vulkan, OpenGLES };
+
 struct AdapterRequest {
     WGPUPowerPreference power = WGPUPowerPreference_Undefined;
     WGPUSurface compatible_surface = nullptr;  // none: any adapter that draws offscreen
+    GpuBackend backend = GpuBackend::Any;
 };
 
-// Asks for an adapter as requested. An answer of the Null back end draws
-// nothing, so it counts as none: then OpenGL ES at the Compatibility level is
-// asked for, and only when that fails too is there "no graphics adapter
-// found".
+// Asks for an adapter as requested. For Any: the library's own choice first;
+// an answer of the Null back end draws nothing, so it counts as none. Then
+// Vulkan, then OpenGL ES at the Compatibility level (what older hardware and
+// software renderers without a usable Vulkan driver offer), and only when
+// that fails too is there "no graphics adapter found". A pinned back end is
+// asked for alone, at the level it offers.
 Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request);
 
 // The limits the program asks a device for: the layer's conservative set for
@@ -57,7 +64,7 @@ struct GpuDevice {
     Queue queue;
 };
 
-Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {});
+Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any);
 
 // Blocks until the GPU has finished every command buffer submitted on the
 // queue so far.

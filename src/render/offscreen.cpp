@@ -1,7 +1,11 @@
 #include "render/offscreen.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 
+#include "platform/free_memory.h"
 #include "render/png_file.h"
 #include "render/read_back.h"
 
@@ -9,10 +13,13 @@ namespace {
 
 constexpr WGPUTextureFormat picture_format = WGPUTextureFormat_RGBA8Unorm;
 
-// The library refuses a texture without pixels or beyond its largest side,
-// and a read-back buffer beyond its largest buffer; say so in our own words
-// before asking, rather than let it fail somewhere in the middle.
-Status check_size(WGPUDevice device, std::uint32_t width, std::uint32_t height, bool read_back)
+// The library refuses a texture without pixels or beyond its largest side;
+// say so in our own words before asking, rather than let it fail somewhere
+// in the middle. A picture larger than one copy is read back in strips, so
+// the only other bound is the memory the texture and the copy take: drivers
+// short of memory mid-frame may crash rather than report it, so that is
+// measured first too. largest_copy is 0 when nothing is read back.
+Status check_size(WGPUDevice device, std::uint32_t width, std::uint32_t height, std::uint64_t largest_copy)
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     if (width == 0 || height == 0) {
@@ -26,11 +33,26 @@ Status check_size(WGPUDevice device, std::uint32_t width, std::uint32_t height, 
         return failure("a picture of " + size + " pixels is too large: the GPU draws at most " +
                        std::to_string(limits.maxTextureDimension2D) + " pixels a side");
     }
-    if (read_back && padded_row_bytes(width) * height > limits.maxBufferSize) {
-        return failure("a picture of " + size + " pixels is too large to read back: the GPU copies at most " +
-                       std::to_string(limits.maxBufferSize) + " bytes at once");
+    const std::uint64_t needed = picture_memory(width, height, largest_copy);
+    const std::uint64_t free_bytes = free_memory_for_process();
+    if (needed > free_bytes) {
+        constexpr std::uint64_t mebibyte = 1024 * 1024;
+        const std::uint32_t side = largest_square(free_bytes, largest_copy, limits.maxTextureDimension2D);
+        return failure("a picture of " + size + " pixels needs " + std::to_string((needed + mebibyte - 1) / mebibyte) +
+                       " MiB of memory and only " + std::to_string(free_bytes / mebibyte) +
+                       " MiB are free: the largest square that fits is " + std::to_string(side) + "x" +
+                       std::to_string(side));
     }
     return success();
+}
+
+std::uint64_t largest_buffer(WGPUDevice device)
+{
+    WGPULimits limits{};
+    if (wgpuDeviceGetLimits(device, &limits) != WGPUStatus_Success) {
+        return 0;
+    }
+    return limits.maxBufferSize;
 }
 
 Texture make_target_texture(WGPUDevice device, const char* label, WGPUTextureUsage usage, std::uint32_t width,
@@ -60,95 +82,159 @@ void take_mapping(WGPUMapAsyncStatus status, WGPUStringView message, void* answe
     answer.message = to_string(message);
 }
 
-// Copies the drawn picture into a mappable buffer and reads it back.
-Result<std::vector<std::uint8_t>> read_back(GpuDevice& gpu, WGPUTexture texture, CommandBuffer frame,
-                                            std::uint32_t width, std::uint32_t height)
+// Takes each strip of rows as it is read back: `count` rows of width x 4
+// bytes, `stride` bytes apart, starting at row `first`.
+using StripTaker = std::function<Status(const std::uint8_t* rows, std::size_t stride, std::uint32_t first,
+                                        std::uint32_t count)>;
+
+// Submits the frame and copies the drawn picture back into one mappable
+// buffer, strip by strip from the top when the picture is larger than one
+// copy may be, handing each strip to `take` while it is mapped. The buffer is
+// reused for every strip, so the picture is never held in memory twice.
+Status read_back(GpuDevice& gpu, WGPUTexture texture, CommandBuffer frame, std::uint32_t width,
+                 std::uint32_t height, std::uint64_t largest_copy, const StripTaker& take)
 {
     const std::uint64_t stride = padded_row_bytes(width);
-    const std::uint64_t size = stride * height;
+    const std::uint32_t strip = rows_per_copy(width, height, largest_copy);
     const WGPUBufferDescriptor buffer_descriptor{
         .label = to_string_view("picture"),
         .usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
-        .size = size,
+        .size = stride * strip,
     };
     const Buffer buffer{wgpuDeviceCreateBuffer(gpu.device.get(), &buffer_descriptor)};
 
-    const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("read back")};
-    const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(gpu.device.get(), &encoder_descriptor)};
-    const WGPUTexelCopyTextureInfo source{.texture = texture, .aspect = WGPUTextureAspect_All};
-    const WGPUTexelCopyBufferInfo destination{
-        .layout = {.offset = 0, .bytesPerRow = static_cast<std::uint32_t>(stride), .rowsPerImage = height},
-        .buffer = buffer.get(),
-    };
-    const WGPUExtent3D extent{.width = width, .height = height, .depthOrArrayLayers = 1};
-    wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
-    const CommandBuffer copy{wgpuCommandEncoderFinish(encoder.get(), nullptr)};
+    for (std::uint32_t first = 0; first < height; first += strip) {
+        const std::uint32_t count = std::min(strip, height - first);
+        const std::uint64_t size = stride * count;
+        const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("read back")};
+        const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(gpu.device.get(), &encoder_descriptor)};
+        const WGPUTexelCopyTextureInfo source{
+            .texture = texture, .origin = {.x = 0, .y = first, .z = 0}, .aspect = WGPUTextureAspect_All};
+        const WGPUTexelCopyBufferInfo destination{
+            .layout = {.offset = 0, .bytesPerRow = static_cast<std::uint32_t>(stride), .rowsPerImage = count},
+            .buffer = buffer.get(),
+        };
+        const WGPUExtent3D extent{.width = width, .height = count, .depthOrArrayLayers = 1};
+        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
+        const CommandBuffer copy{wgpuCommandEncoderFinish(encoder.get(), nullptr)};
 
-    const std::array commands{frame.get(), copy.get()};
-    wgpuQueueSubmit(gpu.queue.get(), commands.size(), commands.data());
+        // The frame goes with the first copy, in one submission.
+        if (first == 0) {
+            const std::array commands{frame.get(), copy.get()};
+            wgpuQueueSubmit(gpu.queue.get(), commands.size(), commands.data());
+        } else {
+            const WGPUCommandBuffer commands = copy.get();
+            wgpuQueueSubmit(gpu.queue.get(), 1, &commands);
+        }
 
-    MapAnswer mapping;
-    const WGPUFuture mapped = wgpuBufferMapAsync(
-        buffer.get(), WGPUMapMode_Read, 0, size,
-        WGPUBufferMapCallbackInfo{
-            .mode = WGPUCallbackMode_WaitAnyOnly, .callback = take_mapping, .userdata1 = &mapping});
-    if (Status done = wait_for_device(gpu.instance.get(), gpu.queue.get()); !done.ok()) {
-        return done.error();
+        MapAnswer mapping;
+        const WGPUFuture mapped = wgpuBufferMapAsync(
+            buffer.get(), WGPUMapMode_Read, 0, size,
+            WGPUBufferMapCallbackInfo{
+                .mode = WGPUCallbackMode_WaitAnyOnly, .callback = take_mapping, .userdata1 = &mapping});
+        if (Status done = wait_for_device(gpu.instance.get(), gpu.queue.get()); !done.ok()) {
+            return done;
+        }
+        if (Status done = wait_for(gpu.instance.get(), mapped); !done.ok()) {
+            return done;
+        }
+        const void* contents = mapping.status == WGPUMapAsyncStatus_Success
+                                   ? wgpuBufferGetConstMappedRange(buffer.get(), 0, size)
+                                   : nullptr;
+        if (contents == nullptr) {
+            return failure("Buffer view error: " +
+                           (mapping.message.empty() ? std::string("the buffer is not mapped") : mapping.message));
+        }
+        Status taken = take(static_cast<const std::uint8_t*>(contents), stride, first, count);
+        wgpuBufferUnmap(buffer.get());
+        if (!taken.ok()) {
+            return taken;
+        }
     }
-    if (Status done = wait_for(gpu.instance.get(), mapped); !done.ok()) {
-        return done.error();
-    }
-    const void* contents = mapping.status == WGPUMapAsyncStatus_Success
-                               ? wgpuBufferGetConstMappedRange(buffer.get(), 0, size)
-                               : nullptr;
-    if (contents == nullptr) {
-        return failure("Buffer view error: " +
-                       (mapping.message.empty() ? std::string("the buffer is not mapped") : mapping.message));
-    }
-    std::vector<std::uint8_t> pixels = gather_rows(static_cast<const std::uint8_t*>(contents), width, height);
-    wgpuBufferUnmap(buffer.get());
-    return pixels;
+    return success();
 }
 
-}  // namespace
-
-Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
-                                                std::span<const Sprite> sprites)
+// Sets up a device, draws the sprites into a picture and reads it back,
+// strip by strip, into `take`. The library's own errors (a shader, a size,
+// memory) come back as its text, and nothing taken counts until they are in.
+Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites,
+                          GpuBackend backend, std::uint64_t largest_copy, const StripTaker& take)
 {
-    Result<GpuDevice> made = make_offscreen_device();
+    Result<GpuDevice> made = make_offscreen_device({}, backend);
     if (!made.ok()) {
         return made.error();
     }
     GpuDevice& gpu = made.value();
-    if (Status fits = check_size(gpu.device.get(), width, height, true); !fits.ok()) {
-        return fits.error();
+    const std::uint64_t device_largest = largest_buffer(gpu.device.get());
+    const std::uint64_t copy_limit =
+        largest_copy == 0 ? device_largest : std::min(largest_copy, device_largest);
+    if (Status fits = check_size(gpu.device.get(), width, height, copy_limit); !fits.ok()) {
+        return fits;
     }
-    // Whatever the library refuses on the way (a shader, a size, memory)
-    // comes back here as its own text instead of going unnoticed.
     ErrorScope errors(gpu.instance.get(), gpu.device.get());
-    Result<std::vector<std::uint8_t>> pixels = [&]() -> Result<std::vector<std::uint8_t>> {
+    const Status read = [&]() -> Status {
         const Texture texture = make_target_texture(
             gpu.device.get(), "picture", WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc, width, height);
         const TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
         Renderer renderer = make_renderer(gpu.device.get(), picture_format);
         CommandBuffer frame =
             encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), width, height, sprites);
-        return read_back(gpu, texture.get(), std::move(frame), width, height);
+        return read_back(gpu, texture.get(), std::move(frame), width, height, copy_limit, take);
     }();
     if (Status clean = errors.finish(); !clean.ok()) {
-        return clean.error();
+        return clean;
+    }
+    return read;
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
+                                                std::span<const Sprite> sprites, GpuBackend backend,
+                                                std::uint64_t largest_copy)
+{
+    std::vector<std::uint8_t> pixels;
+    const std::size_t row_bytes = std::size_t{width} * 4;
+    Status read = draw_and_read_back(
+        width, height, sprites, backend, largest_copy,
+        [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
+            if (first == 0) {
+                pixels.reserve(row_bytes * height);
+            }
+            for (std::uint32_t row = 0; row < count; ++row) {
+                pixels.insert(pixels.end(), rows + row * stride, rows + row * stride + row_bytes);
+            }
+            return success();
+        });
+    if (!read.ok()) {
+        return read.error();
     }
     return pixels;
 }
 
 Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t height,
-                     std::span<const Sprite> sprites)
+                     std::span<const Sprite> sprites, std::uint64_t largest_copy)
 {
-    Result<std::vector<std::uint8_t>> pixels = render_pixels(width, height, sprites);
-    if (!pixels.ok()) {
-        return pixels.error();
+    // The file is opened once the first strip is back, so that a GPU failure
+    // touches nothing on the disk; its rows go straight from the mapped
+    // buffer into the encoder.
+    std::optional<PngWriter> writer;
+    Status read = draw_and_read_back(
+        width, height, sprites, GpuBackend::Any, largest_copy,
+        [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
+            if (first == 0) {
+                Result<PngWriter> started = start_png_file(path, width, height);
+                if (!started.ok()) {
+                    return started.error();
+                }
+                writer.emplace(std::move(started.value()));
+            }
+            return write_png_rows(*writer, rows, stride, count);
+        });
+    if (!read.ok()) {
+        return read;  // an unfinished file is removed with the writer
     }
-    return write_png_file(path, width, height, pixels.value());
+    return finish_png_file(*writer);
 }
 
 Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
@@ -158,7 +244,7 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
         return made.error();
     }
     GpuDevice& gpu = made.value();
-    if (Status fits = check_size(gpu.device.get(), width, height, false); !fits.ok()) {
+    if (Status fits = check_size(gpu.device.get(), width, height, 0); !fits.ok()) {
         return fits.error();
     }
     ErrorScope errors(gpu.instance.get(), gpu.device.get());

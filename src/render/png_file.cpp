@@ -1,48 +1,37 @@
 #include "render/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
-std::string os_error_text(int error_number)
-{
-    return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
-}
+#include "platform/whole_file.h"
 
 namespace {
 
-// Everything libpng's callbacks touch. It is trivially destructible on
-// purpose: libpng leaves an error by longjmp, which must skip no destructor.
+// What libpng's callbacks write through: the 8,192-byte buffer in front of
+// the file and the first failure's text. Errors leave libpng by longjmp, so
+// the callbacks' own frames hold nothing that needs destroying.
 struct PngSink {
-    int file = -1;
+    WholeFile* file = nullptr;
     std::size_t used = 0;
-    int os_error = 0;         // errno of the write that failed, 0 if none did
-    char message[256] = {};   // libpng's text for the error that stopped it
+    bool write_failed = false;
+    std::string* os_failure = nullptr;  // the system's text of the write that failed
+    char message[256] = {};              // libpng's text for the error that stopped it
     unsigned char buffer[8192] = {};
 };
 
 bool drain(PngSink& sink)
 {
-    std::size_t written = 0;
-    while (written < sink.used) {
-        const ssize_t result = ::write(sink.file, sink.buffer + written, sink.used - written);
-        if (result < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            sink.os_error = errno;
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
-    }
+    const Status written = write_whole_file(*sink.file, std::span<const std::uint8_t>(sink.buffer, sink.used));
     sink.used = 0;
+    if (!written.ok()) {
+        sink.write_failed = true;
+        *sink.os_failure = written.error().message;
+        return false;
+    }
     return true;
 }
 
@@ -82,74 +71,141 @@ void flush_bytes(png_structp png)
     }
 }
 
-// Drives libpng from header to end. Only trivially destructible objects live
-// in this frame and in the callbacks, so the longjmp of an error skips no
-// destructor; it lands here and turns into `false`.
-bool encode(png_structp png, png_infop info, std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels)
+}  // namespace
+
+struct PngWriterState {
+    WholeFile file;
+    std::string os_failure;
+    PngSink sink;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t rows_written = 0;
+};
+
+void PngWriterCloser::operator()(PngWriterState* state) const
 {
-    if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(state->png != nullptr ? &state->png : nullptr,
+                             state->info != nullptr ? &state->info : nullptr);
+    delete state;  // an unfinished file goes with it
+}
+
+namespace {
+
+// The text for a write that stopped: the system's, when a write failed.
+Error failure_of(const PngWriterState& state)
+{
+    if (state.sink.write_failed) {
+        return failure(state.os_failure);
+    }
+    return failure(state.sink.message[0] != '\0' ? std::string(state.sink.message)
+                                                 : std::string("the PNG encoder failed"));
+}
+
+// Each step runs libpng under its own setjmp: an error longjmps back here
+// and turns into `false`. Only trivially destructible objects live in these
+// frames and in the callbacks, so the jump skips no destructor.
+bool write_header(PngWriterState& state)
+{
+    if (setjmp(png_jmpbuf(state.png))) {
         return false;
     }
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_write_info(png, info);
-    const std::size_t row_bytes = std::size_t{width} * 4;
-    for (std::uint32_t row = 0; row < height; ++row) {
-        png_write_row(png, pixels + row * row_bytes);
-    }
-    png_write_end(png, nullptr);
+    png_set_write_fn(state.png, &state.sink, write_bytes, flush_bytes);
+    png_set_IHDR(state.png, state.info, state.width, state.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(state.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(state.png, Z_BEST_SPEED);
+    png_write_info(state.png, state.info);
     return true;
 }
 
-// The text for a write that stopped: the system's, when a write failed.
-std::string failure_text(const PngSink& sink)
+bool write_rows(PngWriterState& state, const std::uint8_t* rows, std::size_t stride, std::uint32_t count)
 {
-    if (sink.os_error != 0) {
-        return os_error_text(sink.os_error);
+    if (setjmp(png_jmpbuf(state.png))) {
+        return false;
     }
-    return sink.message[0] != '\0' ? std::string(sink.message) : std::string("the PNG encoder failed");
+    for (std::uint32_t row = 0; row < count; ++row) {
+        png_write_row(state.png, rows + row * stride);
+    }
+    return true;
+}
+
+bool write_end(PngWriterState& state)
+{
+    if (setjmp(png_jmpbuf(state.png))) {
+        return false;
+    }
+    png_write_end(state.png, nullptr);
+    return true;
 }
 
 }  // namespace
 
+Result<PngWriter> start_png_file(const std::string& path, std::uint32_t width, std::uint32_t height)
+{
+    Result<WholeFile> file = open_whole_file(path);
+    if (!file.ok()) {
+        return file.error();
+    }
+    PngWriter writer(new PngWriterState{.file = std::move(file.value()), .width = width, .height = height});
+    PngWriterState& state = *writer;
+    state.sink.file = &state.file;
+    state.sink.os_failure = &state.os_failure;
+    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.sink, stop_on_error, ignore_warning);
+    state.info = state.png != nullptr ? png_create_info_struct(state.png) : nullptr;
+    if (state.png == nullptr || state.info == nullptr) {
+        return failure("the PNG encoder could not start");
+    }
+    if (!write_header(state)) {
+        return failure_of(state);
+    }
+    return writer;
+}
+
+Status write_png_rows(PngWriter& writer, const std::uint8_t* rows, std::size_t stride, std::uint32_t count)
+{
+    PngWriterState& state = *writer;
+    if (count > state.height - state.rows_written) {
+        return failure("the picture has more rows than its size");
+    }
+    if (!write_rows(state, rows, stride, count)) {
+        return failure_of(state);
+    }
+    state.rows_written += count;
+    return success();
+}
+
+Status finish_png_file(PngWriter& writer)
+{
+    PngWriterState& state = *writer;
+    if (state.rows_written != state.height) {
+        writer.reset();
+        return failure("the picture has fewer rows than its size");
+    }
+    if (!write_end(state) || !drain(state.sink)) {
+        Error error = failure_of(state);
+        writer.reset();
+        return error;
+    }
+    Status placed = finish_whole_file(state.file);
+    writer.reset();
+    return placed;
+}
+
 Status write_png_file(const std::string& path, std::uint32_t width, std::uint32_t height,
                       std::span<const std::uint8_t> pixels)
 {
-    if (pixels.size() != std::size_t{width} * height * 4) {
+    const std::size_t row_bytes = std::size_t{width} * 4;
+    if (pixels.size() != row_bytes * height) {
         return failure("the picture's pixels do not match its size");
     }
-    PngSink sink;
-    sink.file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (sink.file < 0) {
-        return failure(os_error_text(errno));
+    Result<PngWriter> writer = start_png_file(path, width, height);
+    if (!writer.ok()) {
+        return writer.error();
     }
-    // Only an ordinary file is removed after a failure; a device such as
-    // /dev/full, or a pipe, is the user's and stays.
-    struct stat status {};
-    const bool ordinary = ::fstat(sink.file, &status) == 0 && S_ISREG(status.st_mode);
-
-    bool written = false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, stop_on_error, ignore_warning);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        std::snprintf(sink.message, sizeof sink.message, "%s", "the PNG encoder could not start");
-    } else {
-        png_set_write_fn(png, &sink, write_bytes, flush_bytes);
-        written = encode(png, info, width, height, pixels.data()) && drain(sink);
+    if (Status rows = write_png_rows(writer.value(), pixels.data(), row_bytes, height); !rows.ok()) {
+        return rows;
     }
-    png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
-
-    if (::close(sink.file) != 0 && written) {
-        sink.os_error = errno;
-        written = false;
-    }
-    if (!written) {
-        if (ordinary) {
-            ::unlink(path.c_str());
-        }
-        return failure(failure_text(sink));
-    }
-    return success();
+    return finish_png_file(writer.value());
 }

@@ -201,6 +201,7 @@ enum WGPURequestDeviceStatus : std::uint32_t {
 
 enum WGPUSType : std::uint32_t {
     WGPUSType_ShaderSourceWGSL = 0x2,
+    WGPUSType_SurfaceSourceWindowsHWND = 0x5,
     WGPUSType_SurfaceSourceXlibWindow = 0x6,
 };
 
@@ -765,6 +766,12 @@ struct WGPUSurfaceSourceXlibWindow {
     std::uint64_t window = 0;
 };
 
+struct WGPUSurfaceSourceWindowsHWND {
+    WGPUChainedStruct chain{.next = nullptr, .sType = WGPUSType_SurfaceSourceWindowsHWND};
+    void* hinstance = nullptr;
+    void* hwnd = nullptr;
+};
+
 struct WGPUSurfaceDescriptor {
     WGPUChainedStruct* nextInChain = nullptr;
     WGPUStringView label;
@@ -918,5 +925,6 @@ static_assert(sizeof(WGPURenderPipelineDescriptor) == 168);
 static_assert(sizeof(WGPURenderPassColorAttachment) == 72);
 static_assert(sizeof(WGPUTexelCopyTextureInfo) == 32);
 static_assert(sizeof(WGPUSurfaceSourceXlibWindow) == 32);
+static_assert(sizeof(WGPUSurfaceSourceWindowsHWND) == 32);
 static_assert(sizeof(WGPUSurfaceConfiguration) == 64);
 static_assert(sizeof(WGPUSurfaceCapabilities) == 64);

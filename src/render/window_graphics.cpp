@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 #include "platform/window.h"
 #include "render/gpu_device.h"
@@ -66,9 +67,9 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
     Queue queue{wgpuDeviceGetQueue(device->get())};
     WindowGraphics graphics{
         .instance = std::move(instance),
-        .surface = std::move(surface),
         .device = std::move(device.value()),
         .queue = std::move(queue),
+        .surface = std::move(surface),
         // Vertical sync paces the whole program: getting and presenting a
         // texture waits for the display, with at most two frames in flight.
         .configuration =
@@ -151,8 +152,19 @@ void present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<const
 
 Result<Surface> make_window_surface(WGPUInstance instance, const SurfaceSource& source)
 {
-    WGPUSurfaceSourceXlibWindow xlib{.display = source.x_display, .window = source.x_window};
-    const WGPUSurfaceDescriptor descriptor{.nextInChain = &xlib.chain};
+    WGPUSurfaceSourceXlibWindow xlib;
+    WGPUSurfaceSourceWindowsHWND hwnd;
+    WGPUSurfaceDescriptor descriptor;
+    if (const auto* x = std::get_if<XlibSurface>(&source.native)) {
+        xlib.display = x->display;
+        xlib.window = x->window;
+        descriptor.nextInChain = &xlib.chain;
+    } else {
+        const auto& windows = std::get<WindowsSurface>(source.native);
+        hwnd.hinstance = windows.instance;
+        hwnd.hwnd = windows.window;
+        descriptor.nextInChain = &hwnd.chain;
+    }
     Surface surface{wgpuInstanceCreateSurface(instance, &descriptor)};
     if (!surface) return failure("cannot make a drawing surface for the window");
     return surface;

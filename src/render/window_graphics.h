@@ -11,13 +11,15 @@
 #include "result.h"
 
 // The GPU side of one window: nothing here is shared with another window.
-// Fields in creation order, released in reverse (the surface after the
-// device that drew into it, the instance last).
+// Fields are released in reverse order, the instance last.
 struct WindowGraphics {
     Instance instance;
-    Surface surface;
     Device device;
     Queue queue;
+    // Made before the device (the adapter must suit it), but released before
+    // it: a configured surface holds the device's swap chain, which can only
+    // be taken down while the device still lives.
+    Surface surface;
     Renderer renderer;
     // The configuration last applied; width and height are the window's size
     // in pixels. Its view-format list is filled in each time it is applied.

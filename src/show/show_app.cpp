@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/heap_reuse.h"
+#include "platform/report_output.h"
 #include "render/gpu_device.h"
 
 namespace {
@@ -83,12 +85,15 @@ void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
     const float scale = scale_factor(*window.window);
     const float width = static_cast<float>(window.graphics.configuration.width) / scale;
     const float height = static_cast<float>(window.graphics.configuration.height) / scale;
+    const Scene scene_before = current_scene(window.show);
     advance_show(window.show, dt, width, height);
     const bool presented = draw_to_window(window.graphics, window.show, scale);
+    // The crossfade's doubled frames are over once a scene takes over.
+    if (current_scene(window.show) != scene_before) give_back_freed_memory();
     if (window.report) {
         if (const std::optional<std::string> line =
                 count_frame(*window.report, now, dt, presented, current_scene(window.show))) {
-            std::fputs(line->c_str(), stderr);
+            write_report_line(*line);
         }
     }
     request_redraw(loop, id);

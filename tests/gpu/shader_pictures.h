@@ -4,6 +4,7 @@
 
 #include "render/offscreen.h"
 #include "render/sprite.h"
+#include "test_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 inline std::vector<std::uint8_t> drawn_pixels(std::uint32_t width, std::uint32_t height,
                                               std::span<const Sprite> sprites)
 {
-    auto result = render_pixels(width, height, sprites);
+    auto result = render_pixels(width, height, sprites, test_backend());
     if (!result.ok()) {
         ADD_FAILURE() << "render_pixels: " << result.error().message;
         return {};

@@ -12,6 +12,7 @@
 #include "render/gpu_device.h"
 #include "render/read_back.h"
 #include "render/renderer.h"
+#include "test_backend.h"
 
 namespace {
 
@@ -25,9 +26,11 @@ class WebGpuApi : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Result<GpuDevice> made = make_offscreen_device(DeviceHooks{
-            .uncaptured_errors = {.callback = record_error, .userdata1 = &errors},
-        });
+        Result<GpuDevice> made = make_offscreen_device(
+            DeviceHooks{
+                .uncaptured_errors = {.callback = record_error, .userdata1 = &errors},
+            },
+            test_backend());
         ASSERT_TRUE(made.ok()) << made.error().message;
         gpu = std::move(made.value());
     }
@@ -126,6 +129,8 @@ TEST_F(WebGpuApi, AdapterDrawsAndDeviceHasTheAskedLimits)
     EXPECT_NE(info.backendType, WGPUBackendType_Null);
     EXPECT_NE(info.backendType, WGPUBackendType_Undefined);
     EXPECT_FALSE(to_string(info.device).empty());
+    // OpenGL ES draws at the Compatibility level; the other back ends at Core.
+    const bool compatibility = info.backendType == WGPUBackendType_OpenGLES;
     wgpuAdapterInfoFreeMembers(info);
 
     WGPULimits limits{};
@@ -133,10 +138,12 @@ TEST_F(WebGpuApi, AdapterDrawsAndDeviceHasTheAskedLimits)
     EXPECT_GE(limits.maxTextureDimension2D, 2048u);
     EXPECT_EQ(limits.maxBindGroups, 4u);
     EXPECT_EQ(limits.maxBufferSize, 268435456u);
-    EXPECT_EQ(limits.maxUniformBufferBindingSize, 16384u);
     EXPECT_EQ(limits.maxVertexAttributes, 16u);
     EXPECT_EQ(limits.maxVertexBufferArrayStride, 2048u);
-    EXPECT_EQ(limits.maxInterStageShaderVariables, 15u);
+    // A device never gets less than its level's defaults, and Core's exceed
+    // these two asked values.
+    EXPECT_EQ(limits.maxUniformBufferBindingSize, compatibility ? 16384u : 65536u);
+    EXPECT_EQ(limits.maxInterStageShaderVariables, compatibility ? 15u : 16u);
     EXPECT_EQ(limits.maxComputeWorkgroupsPerDimension, 65535u);
     EXPECT_EQ(limits.maxImmediateSize, 0u);
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
+
 namespace {
 
 std::vector<std::uint8_t> read_file(const std::string& path)
@@ -202,6 +204,7 @@ TEST_F(PngFile, WriteThatFailsHalfwayRemovesWhatItWrote)
     // A file size limit stops the writes after the first few kilobytes; the
     // signal it raises is ignored so that the write returns its error.
     const std::string file = path("half.png");
+    std::ofstream(file) << "old";
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -214,7 +217,12 @@ TEST_F(PngFile, WriteThatFailsHalfwayRemovesWhatItWrote)
 
     ASSERT_FALSE(cut.ok());
     EXPECT_EQ(cut.error().message, "File too large (os error 27)");
-    EXPECT_FALSE(std::filesystem::exists(file));
+    // The old file is intact and nothing else is left beside it.
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(PngFile, PixelsThatDoNotMatchTheSizeAreRefused)

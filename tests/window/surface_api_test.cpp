@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/event_loop.h"
@@ -39,19 +40,24 @@ TEST(SurfaceApi, XlibWindowSurfaceConfiguresAndPresents)
 
     Result<Instance> instance = make_instance();
     ASSERT_TRUE(instance.ok()) << instance.error().message;
-    WGPUSurfaceSourceXlibWindow xlib{.display = source.x_display, .window = source.x_window};
+    const auto& x = std::get<XlibSurface>(source.native);
+    WGPUSurfaceSourceXlibWindow xlib{.display = x.display, .window = x.window};
     const WGPUSurfaceDescriptor surface_descriptor{.nextInChain = &xlib.chain, .label = to_string_view("window")};
-    const Surface surface{wgpuInstanceCreateSurface(instance->get(), &surface_descriptor)};
-    ASSERT_TRUE(surface);
+    Surface unconfigured_surface{wgpuInstanceCreateSurface(instance->get(), &surface_descriptor)};
+    ASSERT_TRUE(unconfigured_surface);
 
     Result<Adapter> adapter = request_adapter(
-        instance->get(), AdapterRequest{.power = WGPUPowerPreference_LowPower, .compatible_surface = surface.get()});
+        instance->get(),
+        AdapterRequest{.power = WGPUPowerPreference_LowPower, .compatible_surface = unconfigured_surface.get()});
     ASSERT_TRUE(adapter.ok()) << adapter.error().message;
     std::vector<std::string> errors;
     Result<Device> device = request_device(instance->get(), adapter->get(),
                                            DeviceHooks{.uncaptured_errors = {.callback = record_error, .userdata1 = &errors}});
     ASSERT_TRUE(device.ok()) << device.error().message;
     const Queue queue{wgpuDeviceGetQueue(device->get())};
+    // Once configured, the surface holds the device's swap chain: it must go
+    // before the device does, so its owner is declared after the device.
+    const Surface surface = std::move(unconfigured_surface);
 
     WGPUSurfaceCapabilities capabilities{};
     ASSERT_EQ(wgpuSurfaceGetCapabilities(surface.get(), adapter->get(), &capabilities), WGPUStatus_Success);

@@ -169,7 +169,7 @@ float scale_factor(const NativeWindow& window)
 
 SurfaceSource surface_source(const NativeWindow& window)
 {
-    return SurfaceSource{.x_display = window.x_display, .x_window = window.x_window};
+    return SurfaceSource{.native = XlibSurface{.display = window.x_display, .window = window.x_window}};
 }
 
 void set_cursor_visible(NativeWindow&, bool visible)

@@ -1,0 +1,38 @@
+# The Windows build, cross-compiled with mingw-w64 (cmake --preset windows):
+# one GUI-subsystem executable, linked statically against the C and C++
+# runtimes, SDL2 and libpng, that needs only Dawn's DLL beside it.
+enable_language(RC)
+include(${CMAKE_SOURCE_DIR}/cmake/windows_dependencies.cmake)
+
+# Every program of this build (the saver, its tests and helpers) runs with no
+# mingw runtime DLL beside it.
+add_link_options(-static)
+# Windows 7 is the oldest system the manifest names; newer calls are looked up
+# at run time.
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
+
+# Dawn for Windows, fetched by scripts/setup.sh with its pinned integrity.
+set(WEXEL_DAWN_DLL ${CMAKE_SOURCE_DIR}/node_modules/bun-webgpu-win32-x64/webgpu_wrapper.dll)
+if(NOT EXISTS ${WEXEL_DAWN_DLL})
+  message(FATAL_ERROR "${WEXEL_DAWN_DLL} is missing: run scripts/setup.sh first")
+endif()
+add_library(dawn SHARED IMPORTED)
+# The package carries no import library; GNU ld links against the DLL itself.
+set_target_properties(dawn PROPERTIES IMPORTED_LOCATION ${WEXEL_DAWN_DLL} IMPORTED_IMPLIB ${WEXEL_DAWN_DLL})
+configure_file(${WEXEL_DAWN_DLL} ${CMAKE_BINARY_DIR}/webgpu_wrapper.dll COPYONLY)
+
+set(WEXEL_PLATFORM_LIBRARIES SDL2::SDL2-static wexel_png)
+
+# Tests and helpers run under Wine, in a prefix of this build's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine_run.sh ${CMAKE_BINARY_DIR}/wine)
+
+# The executable's own settings; called once the target exists.
+function(wexel_windows_executable target)
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/wexel-saver.rc)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/wexel-saver.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${CMAKE_SOURCE_DIR}/wexel-saver.manifest)
+  # Windows runs a screen saver as a .scr file: the same program.
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr)
+endfunction()

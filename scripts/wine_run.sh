@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of its own, made on first use:
+#   scripts/wine_run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+# No crash dialog and no debugger: a program that crashes ends at once with
+# its status, so a test never waits for a window nobody will close. Wine's own
+# diagnostics stay off standard error, which carries only the program's lines.
+set -euo pipefail
+prefix=$(realpath -m "$1")
+shift
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+# No Mono or Gecko install prompts while the prefix is made; no debugger on a crash.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+wine=/usr/lib/wine/wine64
+mkdir -p "$prefix"
+(
+  flock 9
+  if [ ! -f "$prefix/.wexel-ready" ]; then
+    "$wine" wineboot.exe --init >/dev/null 2>&1
+    "$wine" reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "$wine" reg.exe add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f \
+      >/dev/null 2>&1
+    "$wine" reg.exe delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+      >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w
+    touch "$prefix/.wexel-ready"
+  fi
+) 9>"$prefix.lock"
+exec "$wine" "$@"

@@ -1,0 +1,19 @@
+#include "platform/message_box.h"
+
+#include "platform/whole_file.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows.h"
+
+Result<BoxOutcome> show_information_box(std::uint64_t owner, std::string_view title, std::string_view text)
+{
+    // A handle that names no window would make the box fail; it goes without
+    // an owner instead.
+    HWND owner_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+    if (owner_window != nullptr && !IsWindow(owner_window)) owner_window = nullptr;
+    const std::wstring wide_title = wide_from_utf8(title);
+    const std::wstring wide_text = wide_from_utf8(text);
+    if (MessageBoxW(owner_window, wide_text.c_str(), wide_title.c_str(), MB_ICONINFORMATION) == 0) {
+        return failure("cannot show the settings box: " + os_error_text(static_cast<int>(GetLastError())));
+    }
+    return BoxOutcome::Closed;
+}

@@ -1,0 +1,3 @@
+#include "platform/report_output.h"
+
+void write_report_line(std::string_view) {}

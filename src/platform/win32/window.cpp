@@ -1,0 +1,205 @@
+#include <algorithm>
+#include <string>
+
+#include "platform/whole_file.h"
+#include "platform/win32/sdl.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+constexpr wchar_t preview_class[] = L"WexelPreview";
+
+int clamp_to_int(std::uint32_t value)
+{
+    return static_cast<int>(std::min<std::uint32_t>(std::max<std::uint32_t>(value, 1), 32767));
+}
+
+std::string last_error_text()
+{
+    return os_error_text(static_cast<int>(GetLastError()));
+}
+
+BOOL CALLBACK add_monitor(HMONITOR, HDC, LPRECT rect, LPARAM list)
+{
+    auto& displays = *reinterpret_cast<std::vector<DisplayInfo>*>(list);
+    displays.push_back(DisplayInfo{.index = displays.size(),
+                                   .x = rect->left,
+                                   .y = rect->top,
+                                   .width = static_cast<std::uint32_t>(std::max(rect->right - rect->left, 0L)),
+                                   .height = static_cast<std::uint32_t>(std::max(rect->bottom - rect->top, 0L))});
+    return TRUE;
+}
+
+HWND hwnd_of(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WINDOWS) return nullptr;
+    return info.info.win.window;
+}
+
+struct Made {
+    SDL_Window* sdl = nullptr;
+    HWND parent = nullptr;
+};
+
+Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& ordinary)
+{
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          clamp_to_int(ordinary.width), clamp_to_int(ordinary.height),
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) return failure(std::string("cannot make a window: ") + SDL_GetError());
+    // SDL sizes windows in pixels here; the size asked for is in logical
+    // pixels of the monitor the window lands on.
+    const float scale = window_scale(hwnd_of(window));
+    SDL_SetWindowSize(window, clamp_to_int(static_cast<std::uint32_t>(static_cast<float>(ordinary.width) * scale)),
+                      clamp_to_int(static_cast<std::uint32_t>(static_cast<float>(ordinary.height) * scale)));
+    SDL_ShowWindow(window);
+    return Made{.sdl = window};
+}
+
+Result<Made> make(EventLoop& loop, const std::string& title, const FullScreenWindow& full)
+{
+    // Displays in EnumDisplayMonitors' order; SDL numbers them its own way,
+    // so the window is placed on the monitor's rectangle and made full screen
+    // on the display it is then on.
+    const std::vector<DisplayInfo> displays = list_displays(loop);
+    DisplayInfo display{.width = 1, .height = 1};
+    if (full.display && *full.display < displays.size()) {
+        display = displays[*full.display];
+    } else {
+        const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+        MONITORINFO info{.cbSize = sizeof(MONITORINFO)};
+        if (GetMonitorInfoW(primary, &info)) {
+            display = DisplayInfo{.x = info.rcMonitor.left,
+                                  .y = info.rcMonitor.top,
+                                  .width = static_cast<std::uint32_t>(info.rcMonitor.right - info.rcMonitor.left),
+                                  .height = static_cast<std::uint32_t>(info.rcMonitor.bottom - info.rcMonitor.top)};
+        }
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), display.x, display.y, clamp_to_int(display.width), clamp_to_int(display.height),
+                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    if (window == nullptr) return failure(std::string("cannot make a full-screen window: ") + SDL_GetError());
+    return Made{.sdl = window};
+}
+
+// SDL cannot make a window inside another program's window: it is made here
+// and SDL takes it over.
+Result<Made> make(EventLoop&, const std::string& title, const ChildWindow& child)
+{
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{.cbSize = sizeof(WNDCLASSEXW),
+                             .lpfnWndProc = DefWindowProcW,
+                             .hInstance = module,
+                             .hCursor = LoadCursorW(nullptr, IDC_ARROW),
+                             .hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+                             .lpszClassName = preview_class};
+    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        return failure("cannot make the preview window: " + last_error_text());
+    }
+    const HWND parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(child.parent));
+    const std::wstring name = wide_from_utf8(title);
+    const HWND window = CreateWindowExW(0, preview_class, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                                        clamp_to_int(child.size.width), clamp_to_int(child.size.height), parent,
+                                        nullptr, module, nullptr);
+    if (window == nullptr) return failure("cannot make the preview window: " + last_error_text());
+    SDL_Window* sdl = SDL_CreateWindowFrom(window);
+    if (sdl == nullptr) {
+        const std::string error = SDL_GetError();
+        DestroyWindow(window);
+        return failure("cannot take over the preview window: " + error);
+    }
+    return Made{.sdl = sdl, .parent = parent};
+}
+
+}  // namespace
+
+float window_scale(HWND window)
+{
+    // GetDpiForWindow arrived with Windows 10 (1607); before it, a process
+    // has one scale, the screen's.
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto dpi_for_window =
+        user32 != nullptr ? reinterpret_cast<DpiForWindow>(
+                                reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))
+                          : nullptr;
+    UINT dpi = 0;
+    if (dpi_for_window != nullptr && window != nullptr) dpi = dpi_for_window(window);
+    if (dpi == 0) {
+        const HDC screen = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f;
+}
+
+void WindowCloser::operator()(NativeWindow* window) const noexcept
+{
+    std::erase_if(window->loop->watched, [&](const WatchedWindow& watched) { return watched.hwnd == window->hwnd; });
+    SDL_DestroyWindow(window->sdl);
+    // SDL only forgets a window it took over; the preview window is ours.
+    if (window->parent != nullptr && IsWindow(window->hwnd)) DestroyWindow(window->hwnd);
+    delete window;
+}
+
+std::vector<DisplayInfo> list_displays(EventLoop&)
+{
+    std::vector<DisplayInfo> displays;
+    EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&displays));
+    return displays;
+}
+
+PixelSize foreign_client_size(EventLoop&, std::uint64_t window)
+{
+    RECT client{};
+    if (window == 0 || !GetClientRect(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)), &client)) return {};
+    return PixelSize{.width = static_cast<std::uint32_t>(std::max(client.right - client.left, 0L)),
+                     .height = static_cast<std::uint32_t>(std::max(client.bottom - client.top, 0L))};
+}
+
+Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request)
+{
+    Result<Made> made = std::visit([&](const auto& placement) { return make(loop, request.title, placement); },
+                                   request.placement);
+    if (!made) return made.error();
+    WindowHandle window(new NativeWindow{.loop = &loop, .sdl = made->sdl, .parent = made->parent});
+    window->hwnd = hwnd_of(window->sdl);
+    if (window->hwnd == nullptr) {
+        return failure(std::string("cannot reach the Win32 window of a window: ") + SDL_GetError());
+    }
+    loop.watched.push_back(
+        WatchedWindow{.hwnd = window->hwnd, .parent = window->parent, .id = SDL_GetWindowID(window->sdl)});
+    return window;
+}
+
+WindowId window_id(const NativeWindow& window)
+{
+    return SDL_GetWindowID(window.sdl);
+}
+
+PixelSize inner_size(const NativeWindow& window)
+{
+    RECT client{};
+    if (!GetClientRect(window.hwnd, &client)) return {};
+    return PixelSize{.width = static_cast<std::uint32_t>(std::max(client.right - client.left, 0L)),
+                     .height = static_cast<std::uint32_t>(std::max(client.bottom - client.top, 0L))};
+}
+
+float scale_factor(const NativeWindow& window)
+{
+    return window_scale(window.hwnd);
+}
+
+SurfaceSource surface_source(const NativeWindow& window)
+{
+    return SurfaceSource{.native = WindowsSurface{
+                             .instance = reinterpret_cast<void*>(GetWindowLongPtrW(window.hwnd, GWLP_HINSTANCE)),
+                             .window = window.hwnd}};
+}
+
+void set_cursor_visible(NativeWindow&, bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}

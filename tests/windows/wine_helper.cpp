@@ -1,0 +1,100 @@
+// A small Windows program for the end-to-end tests of the saver under Wine.
+//
+//   wine_helper parent   makes a 320x240 window for a preview to live in,
+//                        writes its handle in decimal on standard output,
+//                        and destroys it when a line (or the end) arrives on
+//                        standard input; ends with status 0.
+//   wine_helper box      waits up to 60 s for the settings box captioned
+//                        "Wexel", writes the texts of its parts, one a line,
+//                        and presses its OK button; status 0, or 1 when no
+//                        box came.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr UINT close_parent = WM_APP + 1;
+
+LRESULT CALLBACK parent_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == close_parent) {
+        DestroyWindow(window);
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+int run_parent()
+{
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = parent_procedure;
+    window_class.hInstance = module;
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    window_class.lpszClassName = L"WexelTestParent";
+    RegisterClassW(&window_class);
+    RECT frame{0, 0, 320, 240};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    const HWND parent = CreateWindowW(L"WexelTestParent", L"Wexel test parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      40, 40, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                      module, nullptr);
+    if (parent == nullptr) return 1;
+    std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(parent)));
+    std::fflush(stdout);
+    std::thread waiter([parent] {
+        std::string line;
+        std::getline(std::cin, line);
+        PostMessageW(parent, close_parent, 0, 0);
+    });
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    waiter.detach();
+    return 0;
+}
+
+BOOL CALLBACK print_part(HWND part, LPARAM)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(part, text, 256);
+    char utf8[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
+    return TRUE;
+}
+
+int run_box()
+{
+    for (int tries = 0; tries < 600; ++tries) {
+        const HWND box = FindWindowW(L"#32770", L"Wexel");
+        if (box != nullptr) {
+            EnumChildWindows(box, print_part, 0);
+            std::fflush(stdout);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return 0;
+        }
+        Sleep(100);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return run_parent();
+    if (argc == 2 && std::strcmp(argv[1], "box") == 0) return run_box();
+    std::fprintf(stderr, "usage: wine_helper parent|box\n");
+    return 2;
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+// Programs of the Windows build run under Wine (and, to compare, the Linux
+// build's program) as child processes of the test.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+
+inline const std::string windows_build = WEXEL_WINDOWS_BUILD;
+
+// Polls the condition until it holds or the deadline passes; says which.
+inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 90s)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+// The command that runs a program of the Windows build under Wine, in the
+// build's own Wine prefix.
+inline std::vector<std::string> under_wine(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{WEXEL_WINE_RUN, windows_build + "/wine", windows_build + "/" + program};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+inline std::vector<std::string> saver_under_wine(const std::vector<std::string>& args)
+{
+    return under_wine("wexel-saver.exe", args);
+}
+
+inline std::vector<std::string> linux_saver(const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{WEXEL_SAVER_PATH};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+class ChildProcess {
+public:
+    // Runs command in folder (the test's own when empty) with the environment
+    // changes given ("NAME=value" sets, "NAME" removes). Standard output and
+    // error go to files; standard input is a pipe the test may write to.
+    explicit ChildProcess(const std::vector<std::string>& command, const std::string& folder = "",
+                          const std::vector<std::string>& environment = {})
+    {
+        out_fd = anonymous_file();
+        err_fd = anonymous_file();
+        int input[2] = {-1, -1};
+        if (pipe(input) != 0) return;
+        in_fd = input[1];
+        fcntl(in_fd, F_SETFD, FD_CLOEXEC);
+        std::vector<std::string> text = command;
+        std::vector<char*> argv;
+        for (std::string& a : text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env_text;
+        for (char** entry = environ; *entry != nullptr; ++entry) env_text.emplace_back(*entry);
+        for (const std::string& change : environment) {
+            const std::string name = change.substr(0, change.find('='));
+            std::erase_if(env_text, [&](const std::string& e) { return e.starts_with(name + "="); });
+            if (change.find('=') != std::string::npos) env_text.push_back(change);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env_text) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        // A group of its own, so that Wine's helpers started for it end with it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess()
+    {
+        if (running()) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        for (int fd : {in_fd, out_fd, err_fd}) {
+            if (fd >= 0) close(fd);
+        }
+    }
+
+    bool running()
+    {
+        if (pid <= 0 || status) return false;
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return false;
+        }
+        return true;
+    }
+
+    // The exit status once the program has ended by itself within the deadline.
+    std::optional<int> exit_status(std::chrono::milliseconds deadline = 90s)
+    {
+        eventually([&] { return !running(); }, deadline);
+        return status;
+    }
+
+    void write_line(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (in_fd >= 0 && write(in_fd, text.data(), text.size()) < 0) ADD_FAILURE() << "cannot write to the child";
+    }
+
+    std::string out() const { return contents(out_fd); }
+    std::string err() const { return contents(err_fd); }
+
+private:
+    static int anonymous_file()
+    {
+        std::string path = testing::TempDir() + "wexel_wine_XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd >= 0) unlink(path.c_str());
+        return fd;
+    }
+
+    static std::string contents(int fd)
+    {
+        std::string all;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+            if (n <= 0) break;
+            all.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+        return all;
+    }
+
+    pid_t pid = -1;
+    int in_fd = -1;
+    int out_fd = -1;
+    int err_fd = -1;
+    std::optional<int> status;
+};
+
+struct Finished {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+    bool operator==(const Finished&) const = default;
+};
+
+inline Finished run_to_end(const std::vector<std::string>& command, const std::string& folder = "",
+                           const std::vector<std::string>& environment = {})
+{
+    ChildProcess child(command, folder, environment);
+    const std::optional<int> status = child.exit_status();
+    return Finished{.status = status, .out = child.out(), .err = child.err()};
+}
+
+inline void PrintTo(const Finished& finished, std::ostream* os)
+{
+    *os << "status " << (finished.status ? std::to_string(*finished.status) : "none (still running)") << ", out \""
+        << finished.out << "\", err \"" << finished.err << "\"";
+}

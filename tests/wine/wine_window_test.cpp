@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "wine_process.h"
+#include "x_screen.h"
+
+namespace {
+
+constexpr char title[] = "Wexel";
+constexpr int frames_after_input = 3;
+
+// Wine makes and drops helper X windows of its own all the time; one that
+// goes while the tree is walked is no failure of the test.
+int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Wine shows each Windows window as an X window of the same name, so the
+// screen is looked at and input given as for the Linux build.
+class WineWindows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
+        XSetErrorHandler(ignore_x_error);
+        ASSERT_TRUE(xdotool("mousemove --sync 400 300"));
+    }
+
+    std::vector<Window> wait_for_drawn_windows(ChildProcess& saver, std::size_t count)
+    {
+        std::vector<Window> windows;
+        const bool shown = eventually([&] {
+            windows = windows_named(x.get(), title);
+            if (!saver.running() || windows.size() != count) return false;
+            return std::all_of(windows.begin(), windows.end(),
+                               [&](Window w) { return lit_pixels(x.get(), rect_of(x.get(), w)) > 100; });
+        });
+        EXPECT_TRUE(shown) << "found " << windows.size() << " drawn windows; standard error: " << saver.err();
+        return windows;
+    }
+
+    // No window manager runs on the test display to hand the keyboard to a
+    // new window; the user's click would, this does the same.
+    void give_focus(Window window)
+    {
+        XSetInputFocus(x.get(), window, RevertToParent, CurrentTime);
+        XSync(x.get(), False);
+        std::this_thread::sleep_for(300ms);
+    }
+
+    bool new_frames(ChildProcess& saver, ScreenRect rect, int count)
+    {
+        std::uint64_t seen = picture_hash(x.get(), rect);
+        for (int i = 0; i < count; ++i) {
+            const bool changed = eventually([&] {
+                const std::uint64_t now = picture_hash(x.get(), rect);
+                if (now == seen) return !saver.running();
+                seen = now;
+                return true;
+            });
+            if (!changed || !saver.running()) return false;
+        }
+        return true;
+    }
+
+    XConnection x = open_x();
+};
+
+}  // namespace
+
+TEST_F(WineWindows, SettingsBoxSaysThereAreNoSettingsAndCloses)
+{
+    ChildProcess saver(saver_under_wine({"/c"}));
+    const Finished helper = run_to_end(under_wine("wine_helper.exe", {"box"}));
+    EXPECT_EQ(helper.status, 0) << "no box captioned Wexel appeared";
+    EXPECT_NE(helper.out.find("Wexel has no settings."), std::string::npos) << helper.out;
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+    EXPECT_EQ(saver.out(), "");
+}
+
+TEST_F(WineWindows, SaverCoversEveryMonitorAndEndsOnAKey)
+{
+    const int monitors = monitor_count();
+    ASSERT_GE(monitors, 2) << "the display has one monitor; scripts/test.sh starts one with two";
+    ChildProcess saver(saver_under_wine({"/s"}));
+    const std::vector<Window> windows = wait_for_drawn_windows(saver, static_cast<std::size_t>(monitors));
+    ASSERT_EQ(windows.size(), static_cast<std::size_t>(monitors));
+    std::vector<std::pair<int, int>> places;
+    for (Window w : windows) {
+        const ScreenRect rect = rect_of(x.get(), w);
+        EXPECT_EQ(rect.width, 1024);
+        EXPECT_EQ(rect.height, 768);
+        places.emplace_back(rect.x, rect.y);
+    }
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 0}, {1024, 0}}));
+    give_focus(windows[0]);
+    ASSERT_TRUE(xdotool("key a"));
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+}
+
+TEST_F(WineWindows, SaverEndsOnAMoveOfNineButNotOfEight)
+{
+    ChildProcess saver(saver_under_wine({"/s"}));
+    const std::vector<Window> windows = wait_for_drawn_windows(saver, static_cast<std::size_t>(monitor_count()));
+    ASSERT_FALSE(windows.empty());
+    // The pointer sat at (400, 300) when the windows came up: that is the anchor.
+    ASSERT_TRUE(xdotool("mousemove --sync 405 303"));
+    ASSERT_TRUE(new_frames(saver, rect_of(x.get(), windows[0]), frames_after_input)) << "a move of 8 ended the saver";
+    ASSERT_TRUE(xdotool("mousemove --sync 405 304"));
+    EXPECT_EQ(saver.exit_status(), 0);
+}
+
+TEST_F(WineWindows, PreviewDrawsInsideItsParentAndEndsWithIt)
+{
+    ChildProcess parent(under_wine("wine_helper.exe", {"parent"}));
+    std::string handle;
+    ASSERT_TRUE(eventually([&] {
+        handle = parent.out();
+        return handle.ends_with("\n");
+    })) << parent.err();
+    handle.pop_back();
+    ChildProcess saver(saver_under_wine({"/p", handle}));
+
+    bool drawn = false;
+    eventually([&] {
+        if (!saver.running()) return true;
+        const std::vector<Window> parents = windows_named(x.get(), "Wexel test parent");
+        drawn = parents.size() == 1 && lit_pixels(x.get(), rect_of(x.get(), parents[0])) > 100;
+        return drawn;
+    });
+    // Wine 8.0 offers no Vulkan surface format for a window that lives inside
+    // another process's window (Windows itself does); the preview then ends
+    // with the set-up's own line, which is all there is to check here.
+    if (!drawn && saver.exit_status(1s) == 1 && saver.err() == "wexel-saver: the screen offers no format\n") {
+        GTEST_SKIP() << "Wine offers no surface format for a child window of another process";
+    }
+    ASSERT_TRUE(drawn) << saver.err();
+    const ScreenRect rect = rect_of(x.get(), windows_named(x.get(), "Wexel test parent")[0]);
+    ASSERT_TRUE(new_frames(saver, rect, frames_after_input)) << "the preview does not draw: " << saver.err();
+    ASSERT_TRUE(xdotool("key Escape"));
+    ASSERT_TRUE(new_frames(saver, rect, frames_after_input)) << "a key ended the preview";
+
+    parent.write_line("close");
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+    EXPECT_EQ(parent.exit_status(), 0);
+}
+
+TEST_F(WineWindows, WindowWithFpsPrintsNothingAndEndsOnEscape)
+{
+    ChildProcess saver(saver_under_wine({"--window", "--fps"}));
+    const std::vector<Window> windows = wait_for_drawn_windows(saver, 1);
+    ASSERT_EQ(windows.size(), 1u);
+    // Past the first five-second report of the Linux build.
+    std::this_thread::sleep_for(6s);
+    ASSERT_TRUE(saver.running());
+    give_focus(windows[0]);
+    ASSERT_TRUE(xdotool("key Escape"));
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+}
