@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/sdl2/sdl.h"
+#include "platform/sdl_event_loop.h"
 
 namespace {
 
@@ -17,27 +18,57 @@ int ignore_x_error(::Display*, XErrorEvent*)
     return 0;
 }
 
-void send(EventLoop& loop, EventLoopApp& app, WindowId window, const WindowEvent& event)
-{
-    if (!loop.exit_requested) app.window_event(loop, window, event);
-}
-
 void dispatch_x_event(EventLoop& loop, EventLoopApp& app, const XEvent& x)
 {
-    loop.last_x_event_was_key = x.type == KeyPress || x.type == KeyRelease;
+    loop.last_message_was_key = x.type == KeyPress || x.type == KeyRelease;
     if (x.type != DestroyNotify) return;
     const std::uint64_t gone = x.xdestroywindow.window;
     for (const auto& [x_window, id] : loop.x_windows) {
         if (x_window == gone) {
-            send(loop, app, id, Destroyed{});
+            send_window_event(loop, app, id, Destroyed{});
             return;
         }
     }
 }
 
-// Events of the connection that made windows inside other programs' windows:
-// only their destruction matters.
-void dispatch_foreign_events(EventLoop& loop, EventLoopApp& app)
+}  // namespace
+
+// Under X, sizes and the pointer are asked of SDL in pixels, which the window
+// events give in points.
+bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_SYSWMEVENT:
+        dispatch_x_event(loop, app, event.syswm.msg->msg.x11.event);
+        return true;
+    case SDL_WINDOWEVENT: {
+        if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
+        SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
+        if (window == nullptr) return true;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window, &width, &height);
+        send_window_event(loop, app, event.window.windowID,
+                          Resized{.width = static_cast<std::uint32_t>(std::max(width, 0)),
+                                  .height = static_cast<std::uint32_t>(std::max(height, 0))});
+        return true;
+    }
+    case SDL_MOUSEMOTION: {
+        SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID);
+        if (window == nullptr) return true;
+        const double ratio = pixels_per_point(window);
+        send_window_event(loop, app, event.motion.windowID,
+                          CursorMoved{.x = event.motion.x * ratio, .y = event.motion.y * ratio});
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The windows inside other programs' windows have a connection of their own,
+// whose events SDL never sees: only their destruction matters.
+void find_ended_windows(EventLoop& loop, EventLoopApp& app)
 {
     if (loop.foreign == nullptr) return;
     while (!loop.exit_requested && XPending(loop.foreign) > 0) {
@@ -46,70 +77,6 @@ void dispatch_foreign_events(EventLoop& loop, EventLoopApp& app)
         if (x.type == DestroyNotify) dispatch_x_event(loop, app, x);
     }
 }
-
-void dispatch_window_event(EventLoop& loop, EventLoopApp& app, const SDL_WindowEvent& event)
-{
-    switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        SDL_Window* window = SDL_GetWindowFromID(event.windowID);
-        if (window == nullptr) return;
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSizeInPixels(window, &width, &height);
-        send(loop, app, event.windowID,
-             Resized{.width = static_cast<std::uint32_t>(std::max(width, 0)),
-                     .height = static_cast<std::uint32_t>(std::max(height, 0))});
-        return;
-    }
-    case SDL_WINDOWEVENT_CLOSE:
-        send(loop, app, event.windowID, CloseRequested{});
-        return;
-    default:
-        return;
-    }
-}
-
-void dispatch(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
-{
-    switch (event.type) {
-    case SDL_SYSWMEVENT:
-        dispatch_x_event(loop, app, event.syswm.msg->msg.x11.event);
-        return;
-    case SDL_WINDOWEVENT:
-        dispatch_window_event(loop, app, event.window);
-        return;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool real = std::exchange(loop.last_x_event_was_key, false);
-        send(loop, app, event.key.windowID,
-             KeyInput{.escape = event.key.keysym.sym == SDLK_ESCAPE, .from_focus_change = !real});
-        return;
-    }
-    case SDL_MOUSEMOTION: {
-        SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID);
-        if (window == nullptr) return;
-        const double ratio = pixels_per_point(window);
-        send(loop, app, event.motion.windowID, CursorMoved{.x = event.motion.x * ratio, .y = event.motion.y * ratio});
-        return;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        send(loop, app, event.button.windowID, MouseButton{});
-        return;
-    case SDL_MOUSEWHEEL:
-        send(loop, app, event.wheel.windowID, MouseWheel{});
-        return;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-        send(loop, app, event.tfinger.windowID, Touch{});
-        return;
-    default:
-        return;
-    }
-}
-
-}  // namespace
 
 void EventLoopCloser::operator()(EventLoop* loop) const noexcept
 {
@@ -139,33 +106,4 @@ Result<EventLoopHandle> make_event_loop()
     // Installed after SDL's own, which would pass errors on to Xlib's.
     loop->previous_error_handler = XSetErrorHandler(ignore_x_error);
     return loop;
-}
-
-Status run_event_loop(EventLoop& loop, EventLoopApp& app)
-{
-    app.resumed(loop);
-    std::vector<WindowId> turns;
-    SDL_Event event;
-    while (!loop.exit_requested) {
-        while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
-        dispatch_foreign_events(loop, app);
-        // Redraws asked for while drawing come in the next iteration, after
-        // that iteration's input.
-        turns.swap(loop.redraws);
-        for (WindowId window : turns) send(loop, app, window, RedrawRequested{});
-        turns.clear();
-    }
-    return success();
-}
-
-void request_exit(EventLoop& loop)
-{
-    loop.exit_requested = true;
-}
-
-void request_redraw(EventLoop& loop, WindowId window)
-{
-    if (std::find(loop.redraws.begin(), loop.redraws.end(), window) == loop.redraws.end()) {
-        loop.redraws.push_back(window);
-    }
 }

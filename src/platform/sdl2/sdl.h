@@ -21,7 +21,7 @@ struct EventLoop {
     bool exit_requested = false;
     // Whether the last X event was a real key event; SDL's key events made up
     // for keys held while the focus moved have none before them.
-    bool last_x_event_was_key = false;
+    bool last_message_was_key = false;
     std::vector<WindowId> redraws;
     // X window of every open window, to place the X events that SDL does not
     // turn into events of its own (the window's destruction).
