@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 
+#include "drawn_windows.h"
 #include "saver_process.h"
 #include "x_screen.h"
 
@@ -26,35 +27,12 @@ protected:
         ASSERT_TRUE(xdotool("mousemove --sync 400 300"));
     }
 
-    // Waits until the program shows `count` windows that have drawn something.
     std::vector<Window> wait_for_drawn_windows(SaverProcess& saver, std::size_t count)
     {
-        std::vector<Window> windows;
-        const bool shown = eventually([&] {
-            windows = windows_named(x.get(), title);
-            if (!saver.running() || windows.size() != count) return false;
-            return std::all_of(windows.begin(), windows.end(),
-                               [&](Window w) { return lit_pixels(x.get(), rect_of(x.get(), w)) > 100; });
-        });
-        EXPECT_TRUE(shown) << "found " << windows.size() << " drawn windows; standard error: " << saver.err();
-        return windows;
+        return ::wait_for_drawn_windows(x.get(), title, saver, count);
     }
 
-    // Waits until the rectangle has shown `count` new pictures in turn.
-    bool new_frames(SaverProcess& saver, ScreenRect rect, int count)
-    {
-        std::uint64_t seen = picture_hash(x.get(), rect);
-        for (int i = 0; i < count; ++i) {
-            const bool changed = eventually([&] {
-                const std::uint64_t now = picture_hash(x.get(), rect);
-                if (now == seen) return !saver.running();
-                seen = now;
-                return true;
-            });
-            if (!changed || !saver.running()) return false;
-        }
-        return true;
-    }
+    bool new_frames(SaverProcess& saver, ScreenRect rect, int count) { return ::new_frames(x.get(), saver, rect, count); }
 
     XConnection x = open_x();
 };

@@ -10,30 +10,17 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
+
 extern char** environ;
 
-using namespace std::chrono_literals;
-
 inline const std::string windows_build = WEXEL_WINDOWS_BUILD;
-
-// Polls the condition until it holds or the deadline passes; says which.
-inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 90s)
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
 
 // The command that runs a program of the Windows build under Wine, in the
 // build's own Wine prefix.
@@ -64,8 +51,8 @@ public:
     explicit ChildProcess(const std::vector<std::string>& command, const std::string& folder = "",
                           const std::vector<std::string>& environment = {})
     {
-        out_fd = anonymous_file();
-        err_fd = anonymous_file();
+        out_fd = anonymous_file("wexel_wine");
+        err_fd = anonymous_file("wexel_wine");
         int input[2] = {-1, -1};
         if (pipe(input) != 0) return;
         in_fd = input[1];
@@ -95,7 +82,7 @@ public:
         // A group of its own, so that Wine's helpers started for it end with it.
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
-        if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+        if (posix_spawn(&child.pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) child.pid = -1;
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
@@ -105,32 +92,19 @@ public:
     ~ChildProcess()
     {
         if (running()) {
-            kill(-pid, SIGKILL);
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            kill(-child.pid, SIGKILL);
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, nullptr, 0);
         }
         for (int fd : {in_fd, out_fd, err_fd}) {
             if (fd >= 0) close(fd);
         }
     }
 
-    bool running()
-    {
-        if (pid <= 0 || status) return false;
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            return false;
-        }
-        return true;
-    }
+    bool running() { return child.running(); }
 
     // The exit status once the program has ended by itself within the deadline.
-    std::optional<int> exit_status(std::chrono::milliseconds deadline = 90s)
-    {
-        eventually([&] { return !running(); }, deadline);
-        return status;
-    }
+    std::optional<int> exit_status(std::chrono::milliseconds deadline = 90s) { return child.exit_status(deadline); }
 
     void write_line(const std::string& line)
     {
@@ -138,36 +112,14 @@ public:
         if (in_fd >= 0 && write(in_fd, text.data(), text.size()) < 0) ADD_FAILURE() << "cannot write to the child";
     }
 
-    std::string out() const { return contents(out_fd); }
-    std::string err() const { return contents(err_fd); }
+    std::string out() const { return file_contents(out_fd); }
+    std::string err() const { return file_contents(err_fd); }
 
 private:
-    static int anonymous_file()
-    {
-        std::string path = testing::TempDir() + "wexel_wine_XXXXXX";
-        const int fd = mkstemp(path.data());
-        if (fd >= 0) unlink(path.c_str());
-        return fd;
-    }
-
-    static std::string contents(int fd)
-    {
-        std::string all;
-        char buffer[4096];
-        for (off_t at = 0;;) {
-            const ssize_t n = pread(fd, buffer, sizeof buffer, at);
-            if (n <= 0) break;
-            all.append(buffer, static_cast<std::size_t>(n));
-            at += n;
-        }
-        return all;
-    }
-
-    pid_t pid = -1;
+    ChildExit child;
     int in_fd = -1;
     int out_fd = -1;
     int err_fd = -1;
-    std::optional<int> status;
 };
 
 struct Finished {
