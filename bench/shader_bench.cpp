@@ -63,14 +63,8 @@ void draw_frames(benchmark::State& state, const std::vector<Sprite>& sprites)
         return;
     }
     BenchTarget& target = made.value();
-    const WGPUDevice device = target.gpu.device.get();
-    const WGPUQueue queue = target.gpu.queue.get();
     for (auto _ : state) {
-        const CommandBuffer frame =
-            encode_frame(target.renderer, device, queue, target.view.get(), frame_width, frame_height, sprites);
-        const WGPUCommandBuffer commands = frame.get();
-        wgpuQueueSubmit(queue, 1, &commands);
-        if (Status done = wait_for_device(target.gpu.instance.get(), queue); !done.ok()) {
+        if (Status done = draw_bench_frame(target, frame_width, frame_height, sprites); !done.ok()) {
             state.SkipWithError(done.error().message.c_str());
             break;
         }

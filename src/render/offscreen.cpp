@@ -262,3 +262,14 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
         .renderer = std::move(renderer),
     };
 }
+
+Status draw_bench_frame(BenchTarget& target, std::uint32_t width, std::uint32_t height,
+                        std::span<const Sprite> sprites)
+{
+    const WGPUQueue queue = target.gpu.queue.get();
+    const CommandBuffer frame =
+        encode_frame(target.renderer, target.gpu.device.get(), queue, target.view.get(), width, height, sprites);
+    const WGPUCommandBuffer commands = frame.get();
+    wgpuQueueSubmit(queue, 1, &commands);
+    return wait_for_device(target.gpu.instance.get(), queue);
+}

@@ -37,3 +37,8 @@ struct BenchTarget {
 };
 
 Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height);
+
+// Draws one frame of the sprites into the target (of that size) and waits
+// until the GPU has finished it.
+Status draw_bench_frame(BenchTarget& target, std::uint32_t width, std::uint32_t height,
+                        std::span<const Sprite> sprites);

@@ -24,11 +24,7 @@ Result<BenchResult> run_bench(std::uint32_t width, std::uint32_t height, std::ui
         const auto start = std::chrono::steady_clock::now();
         advance_show(show, bench_step, lw, lh);
         const std::vector<Sprite> sprites = draw_show(show, lw, lh, scale);
-        const CommandBuffer frame = encode_frame(target.renderer, target.gpu.device.get(), target.gpu.queue.get(),
-                                                 target.view.get(), width, height, sprites);
-        const WGPUCommandBuffer submitted = frame.get();
-        wgpuQueueSubmit(target.gpu.queue.get(), 1, &submitted);
-        if (Status done = wait_for_device(target.gpu.instance.get(), target.gpu.queue.get()); !done.ok()) {
+        if (Status done = draw_bench_frame(target, width, height, sprites); !done.ok()) {
             return done.error();
         }
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
