@@ -194,16 +194,13 @@ Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32
                                                 std::uint64_t largest_copy)
 {
     std::vector<std::uint8_t> pixels;
-    const std::size_t row_bytes = std::size_t{width} * 4;
     Status read = draw_and_read_back(
         width, height, sprites, backend, largest_copy,
-        [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
+        [&](const std::uint8_t* rows, std::size_t, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
-                pixels.reserve(row_bytes * height);
+                pixels.reserve(std::size_t{width} * 4 * height);
             }
-            for (std::uint32_t row = 0; row < count; ++row) {
-                pixels.insert(pixels.end(), rows + row * stride, rows + row * stride + row_bytes);
-            }
+            append_rows(rows, width, count, pixels);
             return success();
         });
     if (!read.ok()) {

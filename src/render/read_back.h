@@ -28,6 +28,10 @@ std::uint64_t picture_memory(std::uint32_t width, std::uint32_t height, std::uin
 // picture_memory fits in free_bytes; 0 when not even one pixel does.
 std::uint32_t largest_square(std::uint64_t free_bytes, std::uint64_t largest_copy, std::uint32_t largest_side);
 
+// Appends `count` rows of a copy with padded rows to `pixels` as tight rows,
+// RGBA, unchanged.
+void append_rows(const std::uint8_t* padded, std::uint32_t width, std::uint32_t count, std::vector<std::uint8_t>& pixels);
+
 // The picture as tight rows, top first, RGBA, taken unchanged out of a copy
 // with padded rows.
 std::vector<std::uint8_t> gather_rows(const std::uint8_t* padded, std::uint32_t width, std::uint32_t height);
