@@ -55,6 +55,8 @@ apt_packages=(
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
 # the manual-page reader, and XScreenSaver's daemon and settings program.
 apt_packages+=(dpkg-dev file man-db xscreensaver)
+# ACLs and extended attributes set by the tests of a replaced file's metadata.
+apt_packages+=(acl attr)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi

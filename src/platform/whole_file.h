@@ -8,12 +8,23 @@
 #include "result.h"
 
 // A file that appears at its path whole or not at all. The bytes go to a
-// temporary file beside the target, created afresh under a name no user file
-// carries; finishing flushes it to the disk and renames it over the target in
-// one step. Until then whatever was at the target stays untouched, and a
+// temporary file beside the target: on Linux one without any name, which
+// vanishes with the process however it ends, named only once complete (a
+// file system that cannot make one gets a hidden, uniquely named file); on
+// Windows a hidden, temporary file the system deletes once the program lets
+// go of it. Finishing flushes it to the disk and renames it over the target
+// in one step. Until then whatever was at the target stays untouched, and a
 // failure, an early end or an interrupting signal (SIGINT, SIGTERM, SIGHUP)
 // removes the temporary file. While one is open, a file-size limit makes the
 // writes fail with the system's error instead of killing the process.
+//
+// What a plain write would refuse is refused: a file the caller may not
+// write (on Windows one marked read-only), and the files and links the
+// kernel guards in shared sticky folders such as /tmp (see
+// platform/posix/shared_folder_rules.h). The replacement keeps what the
+// replaced file had beyond its bytes as far as the caller may set it: owner,
+// group, permission bits, access control list and extended attributes. Hard
+// links to the replaced file keep the old bytes.
 //
 // A symbolic link at the path is followed: the file it points to is replaced,
 // as writing into it in place would, and the link stays. A path that names

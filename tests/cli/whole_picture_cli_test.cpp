@@ -3,14 +3,9 @@
 // checks the folder afterwards: the old file intact or the new one complete,
 // and nothing else left behind.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cerrno>
@@ -18,90 +13,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
-#include <vector>
+
+#include "picture_runs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace picture_runs;
 
 const std::string old_bytes = "an old picture someone keeps\n";
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> names_in(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-bool is_whole_png(const fs::path& path, std::uint32_t width, std::uint32_t height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    // Decoding every row proves the file reaches its end.
-    const bool read = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-    return read && image.width == width && image.height == height;
-}
-
-struct Child {
-    pid_t pid = -1;
-    fs::path err;
-};
-
-// Starts the program with its standard error to a file; file_size_limit,
-// when not 0, is set as the child's RLIMIT_FSIZE, with SIGXFSZ left at its
-// default as a shell would leave it.
-Child start(const std::vector<std::string>& args, const fs::path& err, rlim_t file_size_limit = 0,
-            const char* vulkan_drivers = nullptr)
-{
-    std::vector<std::string> text{WEXEL_SAVER_PATH};
-    text.insert(text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : text) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        const int log = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(log, 2);
-        if (file_size_limit != 0) {
-            const rlimit limit{.rlim_cur = file_size_limit, .rlim_max = file_size_limit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (vulkan_drivers != nullptr) ::setenv("VK_ICD_FILENAMES", vulkan_drivers, 1);
-        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(signal_number, SIG_DFL);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return Child{.pid = pid, .err = err};
-}
-
-int wait_for(const Child& child)
-{
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    return status;
-}
 
 class WholePicture : public ::testing::Test {
 protected:
@@ -152,14 +75,12 @@ TEST_F(WholePicture, SignalDuringTheWriteLeavesTheOldFileOrNothing)
 
         const Child child =
             start({"--snapshot", picture.string(), "--size", "4000x3000", "--seconds", "0"}, logs / "err");
-        bool caught = false;
-        while (!caught) {
+        while (!writing_into(child.pid, folder)) {
             int status = 0;
             if (::waitpid(child.pid, &status, WNOHANG) == child.pid) {
                 FAIL() << "the program ended before its temporary file was seen: " << slurp(child.err);
             }
-            caught = names_in(folder).size() > before.size();
-            if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_EQ(::kill(child.pid, c.signal_number), 0);
         const int status = wait_for(child);
@@ -175,6 +96,41 @@ TEST_F(WholePicture, SignalDuringTheWriteLeavesTheOldFileOrNothing)
     }
 }
 
+TEST_F(WholePicture, KillAtAnyMomentOfTheWriteLeavesNothing)
+{
+    // SIGKILL cannot be caught: only a file that has no name while it is
+    // written goes with the process. Killed at random moments of a large
+    // write, each run leaves the old file or the new one, and nothing else.
+    const fs::path picture = folder / "out.png";
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> moment_ms(0, 1500);
+    for (int round = 0; round < 5; ++round) {
+        put_old_file(picture);
+        const Child child =
+            start({"--snapshot", picture.string(), "--size", "4000x3000", "--seconds", "0"}, logs / "err");
+        int status = 0;
+        bool ended = false;
+        while (!ended && !writing_into(child.pid, folder)) {
+            ended = ::waitpid(child.pid, &status, WNOHANG) == child.pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(ended) << "the program ended before it wrote: " << slurp(child.err);
+        const int delay = moment_ms(random);
+        SCOPED_TRACE("killed " + std::to_string(delay) + " ms into the write");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ::kill(child.pid, SIGKILL);
+        status = wait_for(child);
+
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"out.png"});
+        if (WIFSIGNALED(status)) {
+            EXPECT_TRUE(slurp(picture) == old_bytes || is_whole_png(picture, 4000, 3000));
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(child.err);  // finished before the kill
+            EXPECT_TRUE(is_whole_png(picture, 4000, 3000));
+        }
+    }
+}
+
 TEST_F(WholePicture, FileSizeLimitFailsTheWriteAndKeepsTheOldFile)
 {
     // The limit's signal left at its default would kill the program halfway
@@ -184,7 +140,7 @@ TEST_F(WholePicture, FileSizeLimitFailsTheWriteAndKeepsTheOldFile)
     const fs::path picture = folder / "out.png";
     put_old_file(picture);
     const Child child = start({"--snapshot", picture.string(), "--size", "1000x1000", "--seconds", "0"},
-                              logs / "err", 100 * 1024, "/nonexistent");
+                              logs / "err", {.file_size_limit = 100 * 1024, .vulkan_drivers = "/nonexistent"});
     const int status = wait_for(child);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -56,7 +56,8 @@ TEST_F(WholeFileTest, NothingAppearsUntilFinishedAndTheOldFileStaysTillThen)
     ASSERT_TRUE(file.ok()) << file.error().message;
     ASSERT_TRUE(write_whole_file(file.value(), bytes_of("new bytes")).ok());
     EXPECT_EQ(slurp(target), "old");
-    EXPECT_EQ(names_in(folder).size(), 2u);  // the target and the file being written
+    // The file being written has no name to leave behind.
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"picture.png"});
 
     ASSERT_TRUE(finish_whole_file(file.value()).ok());
     EXPECT_EQ(slurp(target), "new bytes");
@@ -125,4 +126,30 @@ TEST_F(WholeFileTest, LinksThatLoopAreRefusedInTheSystemsWords)
     Result<WholeFile> file = open_whole_file((folder / "a.png").string());
     ASSERT_FALSE(file.ok());
     EXPECT_EQ(file.error().message, "Too many levels of symbolic links (os error 40)");
+}
+
+TEST_F(WholeFileTest, PathsAreWalkedAsTheKernelWalksThem)
+{
+    // ".." after a link to a folder leads out of the folder it points to,
+    // not back to where the link lies.
+    fs::create_directories(folder / "sub/keep");
+    fs::create_symlink("sub/keep", folder / "to_keep");
+    struct Case {
+        const char* name;
+        std::string path;
+        fs::path lands;
+    };
+    const Case cases[] = {
+        {"a plain step back", (folder / "sub/../x.png").string(), folder / "x.png"},
+        {"a step back out of a linked folder", (folder / "to_keep/../y.png").string(), folder / "sub/y.png"},
+        {"steps that stay", (folder / "./to_keep/./z.png").string(), folder / "sub/keep/z.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<WholeFile> file = open_whole_file(c.path);
+        ASSERT_TRUE(file.ok()) << file.error().message;
+        ASSERT_TRUE(write_whole_file(file.value(), bytes_of(c.name)).ok());
+        ASSERT_TRUE(finish_whole_file(file.value()).ok());
+        EXPECT_EQ(slurp(c.lands), c.name);
+    }
 }

@@ -11,12 +11,16 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/posix/kept_metadata.h"
 #include "platform/posix/removal_on_signal.h"
+#include "platform/posix/shared_folder_rules.h"
 
 struct WholeFileState {
     int descriptor = -1;
     std::string target;      // where the finished file goes, links followed
-    std::string temporary;   // empty when writing in place
+    bool in_place = false;   // a device or a pipe, written as it is
+    bool unnamed = false;    // written without a name until it is finished
+    std::string temporary;   // the named file's path while one exists
 };
 
 std::string os_error_text(int error_number)
@@ -33,40 +37,6 @@ void make_file_size_limit_an_error()
 }
 
 namespace {
-
-// As many links as the kernel follows before it gives up with ELOOP.
-constexpr int most_links = 40;
-
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The path a write in place would land on: each symbolic link replaced by
-// what it points to, a relative one read from the link's own folder. The
-// last one may point at nothing yet; writing in place would create it there.
-Result<std::string> follow_links(std::string path)
-{
-    for (int hops = 0;; ++hops) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
-        }
-        if (hops == most_links) {
-            return failure(os_error_text(ELOOP));
-        }
-        std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) {
-            return failure(os_error_text(errno));
-        }
-        link.resize(static_cast<std::size_t>(length));
-        path = link.starts_with('/') ? link : folder_of(path) + "/" + link;
-    }
-}
 
 std::uint64_t random_word()
 {
@@ -89,6 +59,60 @@ std::string temporary_name(const std::string& folder)
     return folder + name;
 }
 
+// Gives the temporary file a fresh hidden name beside the target, through
+// `make_entry(name)`, which answers 0 or an error number. The removal is
+// armed before the name exists, so no moment passes in which a signal would
+// leave it behind.
+template <typename MakeEntry>
+int name_temporary(WholeFileState& state, MakeEntry make_entry)
+{
+    const std::string folder = folder_of(state.target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        state.temporary = temporary_name(folder);
+        arm_removal_on_signal(state.temporary.c_str());
+        const int error = make_entry(state.temporary);
+        if (error == 0) return 0;
+        disarm_removal_on_signal();
+        state.temporary.clear();
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+// The file written with no name at all: whatever ends the process before it
+// is finished, even SIGKILL or a crash, takes it along.
+int open_unnamed(WholeFileState& state)
+{
+    state.descriptor = ::open(folder_of(state.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    state.unnamed = state.descriptor >= 0;
+    return state.unnamed ? 0 : errno;
+}
+
+// Some file systems cannot make an unnamed file: kernels that predate it say
+// EISDIR, file systems without it EOPNOTSUPP (or EINVAL).
+bool lacks_unnamed_files(int error) { return error == EISDIR || error == EOPNOTSUPP || error == EINVAL; }
+
+int open_named(WholeFileState& state)
+{
+    return name_temporary(state, [&](const std::string& name) {
+        state.descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return state.descriptor < 0 ? errno : 0;
+    });
+}
+
+// The unnamed file gets its name when complete, just before it replaces the
+// target: linked in through /proc, which needs no privilege, or, without
+// /proc, through its descriptor, which needs CAP_DAC_READ_SEARCH.
+int name_unnamed(WholeFileState& state)
+{
+    const std::string by_proc = "/proc/self/fd/" + std::to_string(state.descriptor);
+    return name_temporary(state, [&](const std::string& name) {
+        if (::linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != ENOENT) return errno;
+        return ::linkat(state.descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    });
+}
+
 void close_and_remove(WholeFileState& state)
 {
     if (state.descriptor >= 0) {
@@ -102,6 +126,39 @@ void close_and_remove(WholeFileState& state)
     }
 }
 
+// A plain write is refused a regular file the caller may not write, and, on
+// a protected system, a stranger's file in a shared folder: so is this. The
+// file opened for writing (and not changed) also lends its owner and
+// attributes to the replacement; `original` is -1 when there is none.
+Result<int> open_replaced(const FollowedPath& target)
+{
+    struct stat folder {};
+    if (::stat(folder_of(target.path).c_str(), &folder) == 0 && shared_folder_forbids(folder, target.status.st_uid)) {
+        return failure(os_error_text(EACCES));
+    }
+    // Not blocking: should a pipe have taken the file's place meanwhile, this
+    // must not wait for a reader.
+    const int original = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (original < 0) {
+        return failure(os_error_text(errno));
+    }
+    return original;
+}
+
+// The replacement takes what the replaced file had beyond its bytes.
+Status keep_what_the_file_had(int original, int replacement)
+{
+    struct stat status {};
+    if (::fstat(original, &status) != 0) {
+        return failure(os_error_text(errno));
+    }
+    keep_owner_and_attributes(original, status, replacement);
+    if (::fchmod(replacement, status.st_mode & 07777) != 0) {
+        return failure(os_error_text(errno));
+    }
+    return success();
+}
+
 }  // namespace
 
 void WholeFileCloser::operator()(WholeFileState* state) const
@@ -112,18 +169,17 @@ void WholeFileCloser::operator()(WholeFileState* state) const
 
 Result<WholeFile> open_whole_file(const std::string& path)
 {
-    Result<std::string> target = follow_links(path);
+    Result<FollowedPath> target = follow_links(path);
     if (!target.ok()) {
         return target.error();
     }
-    WholeFile file(new WholeFileState{.target = std::move(target.value())});
+    WholeFile file(new WholeFileState{.target = target->path});
     WholeFileState& state = *file;
 
-    struct stat existing {};
-    const bool exists = ::stat(state.target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
+    if (target->exists && !S_ISREG(target->status.st_mode)) {
         // A device or a pipe cannot be replaced, and holds nothing to lose:
         // write into it as it is (a folder refuses this with its own error).
+        state.in_place = true;
         state.descriptor = ::open(state.target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (state.descriptor < 0) {
             return failure(os_error_text(errno));
@@ -131,30 +187,27 @@ Result<WholeFile> open_whole_file(const std::string& path)
         return file;
     }
 
-    const std::string folder = folder_of(state.target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        state.temporary = temporary_name(folder);
-        // Armed before the file exists, so no moment passes in which a signal
-        // would leave it behind.
-        arm_removal_on_signal(state.temporary.c_str());
-        state.descriptor = ::open(state.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (state.descriptor >= 0) {
-            break;
+    int original = -1;
+    if (target->exists) {
+        Result<int> opened = open_replaced(*target);
+        if (!opened.ok()) {
+            return opened.error();
         }
-        const int error = errno;
-        disarm_removal_on_signal();
-        state.temporary.clear();
-        if (error != EEXIST) {
-            return failure(os_error_text(error));
-        }
+        original = *opened;
     }
-    if (state.descriptor < 0) {
-        return failure(os_error_text(EEXIST));
+    int error = open_unnamed(state);
+    if (lacks_unnamed_files(error)) {
+        error = open_named(state);
     }
-    // The replacement keeps the permissions of the file it replaces, as a
-    // write in place would.
-    if (exists && ::fchmod(state.descriptor, existing.st_mode & 07777) != 0) {
-        return failure(os_error_text(errno));
+    Status kept = error == 0 && original >= 0 ? keep_what_the_file_had(original, state.descriptor) : success();
+    if (original >= 0) {
+        ::close(original);
+    }
+    if (error != 0) {
+        return failure(os_error_text(error));
+    }
+    if (!kept.ok()) {
+        return kept.error();
     }
     return file;
 }
@@ -176,7 +229,7 @@ Status write_whole_file(WholeFile& file, std::span<const std::uint8_t> bytes)
 Status finish_whole_file(WholeFile& file)
 {
     WholeFileState& state = *file;
-    if (state.temporary.empty()) {
+    if (state.in_place) {
         const int descriptor = state.descriptor;
         state.descriptor = -1;
         if (::close(descriptor) != 0) {
@@ -192,6 +245,9 @@ Status finish_whole_file(WholeFile& file)
     int error = 0;
     if (::fsync(state.descriptor) != 0) {
         error = errno;
+    }
+    if (error == 0 && state.unnamed) {
+        error = name_unnamed(state);
     }
     const int descriptor = state.descriptor;
     state.descriptor = -1;
