@@ -83,15 +83,21 @@ struct Child {
     fs::path err;
 };
 
-// Starts the program with its standard error to a file.
-inline Child start(const std::vector<std::string>& args, const fs::path& err, const Launch& launch = {})
+// In a forked child: becomes the program with these arguments.
+[[noreturn]] inline void exec_program(const std::vector<std::string>& args)
 {
     std::vector<std::string> text{WEXEL_SAVER_PATH};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : text) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
 
+// Starts the program with its standard error to a file.
+inline Child start(const std::vector<std::string>& args, const fs::path& err, const Launch& launch = {})
+{
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_RDWR);
@@ -112,8 +118,7 @@ inline Child start(const std::vector<std::string>& args, const fs::path& err, co
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        exec_program(args);
     }
     return Child{.pid = pid, .err = err};
 }

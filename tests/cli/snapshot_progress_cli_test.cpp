@@ -44,11 +44,8 @@ Watched start_watched(const fs::path& picture, const std::vector<std::string>& w
         ours = ends[0];
         theirs = ends[1];
     }
-    std::vector<std::string> text{WEXEL_SAVER_PATH, "--snapshot", picture.string()};
-    text.insert(text.end(), work.begin(), work.end());
-    std::vector<char*> argv;
-    for (std::string& arg : text) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> args{"--snapshot", picture.string()};
+    args.insert(args.end(), work.begin(), work.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_RDWR);
@@ -57,8 +54,7 @@ Watched start_watched(const fs::path& picture, const std::vector<std::string>& w
         ::dup2(theirs, 2);
         ::close(ours);
         ::signal(SIGINT, SIG_DFL);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        exec_program(args);
     }
     ::close(theirs);
     return Watched{.pid = pid, .reader = ours};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,4 +87,86 @@ TEST(WindowsFiles, OsErrorTextHasNoLineBreak)
     EXPECT_TRUE(text.ends_with(" (os error 2)")) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_GT(text.size(), std::string(" (os error 2)").size());
+}
+
+namespace {
+
+// The files being written beside `folder` by this process, by their prefix.
+std::vector<std::wstring> files_being_written(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = folder + L".wexel-" + std::to_wstring(GetCurrentProcessId()) + L"-*";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.push_back(folder + found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+std::span<const std::uint8_t> bytes_of(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+TEST(WindowsFiles, ReadOnlyFileIsRefusedAsAPlainWriteWouldBe)
+{
+    const std::wstring path = wide_from_utf8(temp_folder() + "wexel-read-only.png");
+    DeleteFileW(path.c_str());
+    {
+        FILE* file = _wfopen(path.c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("old", file);
+        std::fclose(file);
+    }
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    const Status written = write_png_file(utf8_from_wide(path), 2, 2, pattern(2, 2));
+
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message, system_text(ERROR_ACCESS_DENIED) + " (os error 5)");
+    EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    ASSERT_NE(file, nullptr);
+    char kept[8] = {};
+    EXPECT_EQ(std::fread(kept, 1, sizeof kept, file), 3u);
+    std::fclose(file);
+    EXPECT_EQ(std::string(kept), "old");
+    EXPECT_TRUE(files_being_written(wide_from_utf8(temp_folder())).empty());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+TEST(WindowsFiles, TheFileBeingWrittenIsHiddenAndTemporaryAndNeverLeftBehind)
+{
+    const std::wstring folder = wide_from_utf8(temp_folder());
+    const std::string target = temp_folder() + "wexel-hidden-while-written.png";
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "dropped unfinished");
+        DeleteFileW(wide_from_utf8(target).c_str());
+        Result<WholeFile> file = open_whole_file(target);
+        ASSERT_TRUE(file.ok()) << file.error().message;
+        ASSERT_TRUE(write_whole_file(file.value(), bytes_of("picture")).ok());
+        const std::vector<std::wstring> written = files_being_written(folder);
+        ASSERT_EQ(written.size(), 1u);
+        const DWORD attributes = GetFileAttributesW(written[0].c_str());
+        EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY),
+                  DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY});
+
+        if (finished) {
+            ASSERT_TRUE(finish_whole_file(file.value()).ok());
+            const DWORD placed = GetFileAttributesW(wide_from_utf8(target).c_str());
+            ASSERT_NE(placed, INVALID_FILE_ATTRIBUTES);
+            EXPECT_EQ(placed & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u);
+        } else {
+            file.value().reset();
+            EXPECT_FALSE(exists(target));
+        }
+        EXPECT_TRUE(files_being_written(folder).empty());
+    }
+    DeleteFileW(wide_from_utf8(target).c_str());
 }

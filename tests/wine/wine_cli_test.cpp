@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -141,4 +143,44 @@ TEST(WineSnapshot, NoAdapterEndsWithItsLine)
     ASSERT_TRUE(status.has_value()) << "still running after two minutes";
     EXPECT_EQ(*status, 1);
     EXPECT_EQ(windows.err(), "wexel-saver: no graphics adapter found\n");
+}
+
+// Wine shows a file nobody may write as read-only, as `attrib +r` would mark
+// it: refused as a plain write would be, and left as it was.
+TEST(WineSnapshot, ReadOnlyFileIsRefusedAndKept)
+{
+    const std::filesystem::path folder = fresh_folder("read_only");
+    const std::filesystem::path picture = folder / "out.png";
+    std::ofstream(picture, std::ios::binary) << "old";
+    std::filesystem::permissions(picture, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+    const Finished windows = run_to_end(saver_under_wine({"--snapshot", "out.png", "--size", "16x16", "--seconds", "0"}),
+                                        folder.string());
+    EXPECT_EQ(windows.status, 1);
+    EXPECT_EQ(windows.err, "wexel-saver: Access is denied. (os error 5)\n");
+    EXPECT_EQ(file_bytes(picture), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// Killed while it writes a large picture, the program leaves no file behind
+// but the picture itself, should it have finished first: the system deletes
+// the file being written once the process lets go of it.
+TEST(WineSnapshot, KilledDuringTheWriteLeavesNothing)
+{
+    const std::filesystem::path folder = fresh_folder("killed");
+    const auto only_the_picture = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename() != "big.png") return false;
+        }
+        return true;
+    };
+    for (const int signal_number : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        ChildProcess windows(saver_under_wine({"--snapshot", "big.png", "--size", "4000x3000", "--seconds", "0"}),
+                             folder.string());
+        ASSERT_TRUE(eventually([&] { return !std::filesystem::is_empty(folder); }, 120s)) << windows.err();
+        windows.kill_now(signal_number);
+        EXPECT_TRUE(eventually(only_the_picture, 20s)) << std::filesystem::directory_iterator(folder)->path();
+        std::filesystem::remove(folder / "big.png");
+    }
 }

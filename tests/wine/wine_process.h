@@ -103,6 +103,14 @@ public:
 
     bool running() { return child.running(); }
 
+    // Sends the signal to the program alone and waits for its end.
+    void kill_now(int signal_number)
+    {
+        if (!running()) return;
+        kill(child.pid, signal_number);
+        child.exit_status(30s);
+    }
+
     // The exit status once the program has ended by itself within the deadline.
     std::optional<int> exit_status(std::chrono::milliseconds deadline = 90s) { return child.exit_status(deadline); }
 

@@ -1,6 +1,8 @@
 #include "platform/whole_file.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows.h"
@@ -9,6 +11,7 @@ struct WholeFileState {
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::wstring target;
     std::wstring temporary;  // empty when written in place
+    DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;  // what the file shows once in place
 };
 
 namespace {
@@ -55,32 +58,92 @@ std::string os_error_text(int error_number)
     return message + " (os error " + std::to_string(error_number) + ")";
 }
 
+namespace {
+
+// The system deletes the file once its last handle closes, however the
+// program ends, unless this is taken back first.
+bool set_delete_on_close(HANDLE handle, bool delete_it)
+{
+    // Its one member shares its name with a macro of windows.h.
+    FILE_DISPOSITION_INFO disposition{delete_it ? TRUE : FALSE};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the open file over the target: no moment passes in which the
+// complete file is neither deleted on close nor in place.
+bool rename_over(HANDLE handle, const std::wstring& target)
+{
+    const std::size_t bytes = sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t);
+    std::vector<std::uint8_t> buffer(bytes, 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), rename->FileName);
+    return SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(bytes)) != 0;
+}
+
+// The full path, as renaming by handle needs it.
+std::wstring full_path(const std::wstring& path)
+{
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    full.resize(written);
+    return full;
+}
+
+}  // namespace
+
 Result<WholeFile> open_whole_file(const std::string& path)
 {
     // Every name goes through its UTF-16 form, so that any name works.
     WholeFile file(new WholeFileState{.target = wide_from_utf8(path)});
-    // A device (NUL, CON) or a pipe is written in place.
-    const HANDLE existing = CreateFileW(file->target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Opened for writing as a plain write would be, and left unchanged: a
+    // file marked read-only, or one the caller may not write, is refused as
+    // that write would refuse it. A device (NUL, CON) or a pipe is written
+    // in place.
+    const HANDLE existing = CreateFileW(file->target.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return last_error();
+    }
     if (existing != INVALID_HANDLE_VALUE) {
         if (GetFileType(existing) != FILE_TYPE_DISK) {
             file->handle = existing;
             return file;
         }
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (GetFileInformationByHandle(existing, &information)) {
+            // Those a file can be given; none of them leaves it as it is.
+            constexpr DWORD settable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE;
+            const DWORD kept = information.dwFileAttributes & settable;
+            file->attributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+        }
         CloseHandle(existing);
     }
-    // A fresh file beside the target, under a name no user file carries.
+    // A fresh file beside the target, under a name no user file carries,
+    // hidden while it is written and kept in memory where the system can.
     const std::wstring stem = folder_of(file->target) + L".wexel-" + std::to_wstring(GetCurrentProcessId()) + L"-";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         file->temporary = stem + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt) + L".tmp";
-        file->handle = CreateFileW(file->temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file->handle != INVALID_HANDLE_VALUE) return file;
+        file->handle = CreateFileW(file->temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file->handle != INVALID_HANDLE_VALUE) break;
         if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    Error error = last_error();
-    file->temporary.clear();
-    return error;
+    if (file->handle == INVALID_HANDLE_VALUE) {
+        Error error = last_error();
+        file->temporary.clear();
+        return error;
+    }
+    // Where the file system cannot do this, the program's own endings still
+    // remove the file by its name.
+    set_delete_on_close(file->handle, true);
+    return file;
 }
 
 Status write_whole_file(WholeFile& file, std::span<const std::uint8_t> bytes)
@@ -102,15 +165,15 @@ Status finish_whole_file(WholeFile& file)
         file.reset();
         return success();
     }
-    if (!FlushFileBuffers(state.handle)) {
+    // Visible and ordinary again under its new name: the replaced file's
+    // attributes, or those of any new file.
+    FILE_BASIC_INFO basic{.FileAttributes = state.attributes};
+    const bool placed = SetFileInformationByHandle(state.handle, FileBasicInfo, &basic, sizeof basic) &&
+                        FlushFileBuffers(state.handle) && set_delete_on_close(state.handle, false) &&
+                        rename_over(state.handle, full_path(state.target));
+    if (!placed) {
         const Error error = last_error();
-        file.reset();
-        return error;
-    }
-    close_handle(state);
-    if (!MoveFileExW(state.temporary.c_str(), state.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const Error error = last_error();
+        set_delete_on_close(state.handle, true);
         file.reset();
         return error;
     }
