@@ -157,7 +157,10 @@ TEST(WineSnapshot, ReadOnlyFileIsRefusedAndKept)
     const Finished windows = run_to_end(saver_under_wine({"--snapshot", "out.png", "--size", "16x16", "--seconds", "0"}),
                                         folder.string());
     EXPECT_EQ(windows.status, 1);
-    EXPECT_EQ(windows.err, "wexel-saver: Access is denied. (os error 5)\n");
+    // In the system's words: Windows says "Access is denied.", Wine "Access denied.".
+    EXPECT_TRUE(windows.err == "wexel-saver: Access is denied. (os error 5)\n" ||
+                windows.err == "wexel-saver: Access denied. (os error 5)\n")
+        << windows.err;
     EXPECT_EQ(file_bytes(picture), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }

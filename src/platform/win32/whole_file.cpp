@@ -65,7 +65,7 @@ namespace {
 bool set_delete_on_close(HANDLE handle, bool delete_it)
 {
     // Its one member shares its name with a macro of windows.h.
-    FILE_DISPOSITION_INFO disposition{delete_it ? TRUE : FALSE};
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(delete_it ? TRUE : FALSE)};
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
@@ -116,7 +116,14 @@ Result<WholeFile> open_whole_file(const std::string& path)
             return file;
         }
         BY_HANDLE_FILE_INFORMATION information{};
-        if (GetFileInformationByHandle(existing, &information)) {
+        const bool known = GetFileInformationByHandle(existing, &information) != 0;
+        // Windows refuses to open such a file for writing; Wine, run by
+        // root, does not, and the attribute must hold all the same.
+        if (known && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            CloseHandle(existing);
+            return Error{os_error_text(ERROR_ACCESS_DENIED)};
+        }
+        if (known) {
             // Those a file can be given; none of them leaves it as it is.
             constexpr DWORD settable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE;
