@@ -62,10 +62,22 @@ std::optional<double> seconds_left(const SnapshotProgress& progress)
 
 std::string progress_line(const SnapshotProgress& progress, std::optional<double> seconds_left)
 {
-    std::string line = "wexel-saver: " + std::to_string(progress.steps_done) + " of " +
-                       std::to_string(progress.steps_total) + " steps, " + std::to_string(progress.pictures_done) +
-                       " of " + std::to_string(progress.pictures_total) + " pictures";
-    if (seconds_left) line += ", " + duration_text(*seconds_left) + " left";
+    // Appended piece by piece: GCC 12 warns falsely about a text literal
+    // added in front of a string.
+    std::string line = "wexel-saver: ";
+    line += std::to_string(progress.steps_done);
+    line += " of ";
+    line += std::to_string(progress.steps_total);
+    line += " steps, ";
+    line += std::to_string(progress.pictures_done);
+    line += " of ";
+    line += std::to_string(progress.pictures_total);
+    line += " pictures";
+    if (seconds_left) {
+        line += ", ";
+        line += duration_text(*seconds_left);
+        line += " left";
+    }
     return line;
 }
 
@@ -76,7 +88,9 @@ std::optional<std::string> progress_redraw(SnapshotProgress& progress, Monotonic
     const std::string line = progress_line(progress, seconds_left(progress));
     // Spaces over whatever the longer line before left showing.
     const std::size_t cover = progress.drawn_length > line.size() ? progress.drawn_length - line.size() : 0;
-    const std::string text = "\r" + line + std::string(cover, ' ');
+    std::string text = "\r";
+    text += line;
+    text.append(cover, ' ');
     progress.drawn_length = line.size();
     progress.last_drawn = now;
     return text;
@@ -85,7 +99,9 @@ std::optional<std::string> progress_redraw(SnapshotProgress& progress, Monotonic
 std::string progress_erase(SnapshotProgress& progress)
 {
     if (progress.drawn_length == 0) return "";
-    const std::string text = "\r" + std::string(progress.drawn_length, ' ') + "\r";
+    std::string text = "\r";
+    text.append(progress.drawn_length, ' ');
+    text += '\r';
     progress.drawn_length = 0;
     return text;
 }

@@ -65,7 +65,7 @@ TEST(SnapshotProgress, DrawnAfterASecondAtMostFourTimesASecondAndErased)
     const std::optional<std::string> second = progress_redraw(progress, at(1.3));
     ASSERT_TRUE(second.has_value());
     const std::string line = "wexel-saver: 599999 of 600000 steps, 0 of 1 pictures, 1 s left";
-    EXPECT_EQ(*second, "\r" + line + std::string(5, ' '));
-    EXPECT_EQ(progress_erase(progress), "\r" + std::string(line.size(), ' ') + "\r");
+    EXPECT_EQ(*second, std::string("\r") + line + std::string(5, ' '));
+    EXPECT_EQ(progress_erase(progress), std::string("\r") + std::string(line.size(), ' ') + "\r");
     EXPECT_EQ(progress_erase(progress), "");
 }
