@@ -126,10 +126,11 @@ void close_and_remove(WholeFileState& state)
     }
 }
 
-// A plain write is refused a regular file the caller may not write, and, on
-// a protected system, a stranger's file in a shared folder: so is this. The
-// file opened for writing (and not changed) also lends its owner and
-// attributes to the replacement; `original` is -1 when there is none.
+// A plain write is refused a regular file the caller may not write (or that
+// is immutable, or on a read-only file system), and, on a protected system,
+// a stranger's file in a shared folder: so is the replacement. The file is
+// opened for writing, and not changed, to let the kernel judge; it then
+// lends its owner and attributes to the replacement.
 Result<int> open_replaced(const FollowedPath& target)
 {
     struct stat folder {};
