@@ -84,6 +84,10 @@ std::string progress_line(const SnapshotProgress& progress, std::optional<double
 std::optional<std::string> progress_redraw(SnapshotProgress& progress, MonotonicTime now)
 {
     if (seconds_between(progress.started, now) < quiet_for_seconds) return std::nullopt;
+    // All done: the line is about to be erased, not worth drawing.
+    if (progress.steps_done == progress.steps_total && progress.pictures_done == progress.pictures_total) {
+        return std::nullopt;
+    }
     if (progress.drawn_length > 0 && seconds_between(progress.last_drawn, now) < redraw_seconds) return std::nullopt;
     const std::string line = progress_line(progress, seconds_left(progress));
     // Spaces over whatever the longer line before left showing.

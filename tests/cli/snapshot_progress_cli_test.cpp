@@ -123,7 +123,7 @@ TEST_F(SnapshotProgressLine, OnATerminalOnlyAndOnlyForLongWork)
         if (c.line) {
             // Drawn over in place, never a new line, and erased at the end:
             // "\r<line>" again and again, then "\r<spaces>\r".
-            static const std::regex drawn(R"(wexel-saver: \d+ of 300000 steps, [01] of 1 pictures(, \d+( min \d+)? s left)? *)");
+            static const std::regex drawn(R"(wexel-saver: \d+ of 300000 steps, 0 of 1 pictures(, \d+( min \d+)? s left)? *)");
             std::vector<std::string> pieces;
             for (std::size_t at = 0; at != std::string::npos;) {
                 const std::size_t next = err.find('\r', at + 1);

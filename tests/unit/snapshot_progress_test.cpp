@@ -69,3 +69,13 @@ TEST(SnapshotProgress, DrawnAfterASecondAtMostFourTimesASecondAndErased)
     EXPECT_EQ(progress_erase(progress), std::string("\r") + std::string(line.size(), ' ') + "\r");
     EXPECT_EQ(progress_erase(progress), "");
 }
+
+TEST(SnapshotProgress, NothingIsDrawnOnceAllIsDone)
+{
+    // However long the one picture took, the line would only be erased again.
+    SnapshotProgress progress = start_progress(1, 1, at(0));
+    count_steps(progress, 1, at(0.01));
+    count_picture(progress, at(3));
+    EXPECT_FALSE(progress_redraw(progress, at(3)).has_value());
+    EXPECT_EQ(progress_erase(progress), "");
+}
