@@ -53,8 +53,9 @@ apt_packages=(
   xserver-xorg-core xserver-xorg-video-dummy
 )
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
-# the manual-page reader, and XScreenSaver's daemon and settings program.
-apt_packages+=(dpkg-dev file man-db xscreensaver)
+# Debian's package checker, the manual-page reader, and XScreenSaver's daemon
+# and settings program.
+apt_packages+=(dpkg-dev file lintian man-db xscreensaver)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi

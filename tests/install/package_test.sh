@@ -2,7 +2,8 @@
 # Installs the saver both ways and checks what lands where: `cmake --install`
 # into a folder of its own, then the Debian package, made with cpack, installed
 # with apt on this machine, run, tried in XScreenSaver (xscreensaver_test.sh),
-# and removed again, leaving nothing behind.
+# and removed again, leaving nothing behind. Debian's checker, lintian, must
+# find no error and no warning in the package.
 # Usage: tests/install/package_test.sh BUILD_DIR
 # Needs root or sudo, and an X display in DISPLAY.
 set -euo pipefail
@@ -29,6 +30,8 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected="bin/wexel-saver
 lib/$multiarch/wexel-saver/libEGL.so
 lib/$multiarch/wexel-saver/libwebgpu_wrapper.so
+share/doc/wexel-saver/changelog.gz
+share/doc/wexel-saver/copyright
 share/doc/wexel-saver/webgpu_wrapper.LICENSE
 share/man/man6/wexel-saver.6.gz
 share/xscreensaver/config/wexel-saver.xml"
@@ -58,6 +61,14 @@ rm -f "$package"
 packed=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
 [ "$packed" = "$expected" ] || fail "the package holds: $(echo "$packed" | tr '\n' ' ')"
 echo "package_test: $(basename "$package"), Depends: $(dpkg-deb --field "$package" Depends)"
+
+# Only errors and warnings fail; the informational tags left are shown.
+lintian --fail-on error,warning --display-info --pedantic "$package" >"$work/lintian.log" 2>&1 ||
+  fail "lintian finds fault with $(basename "$package"): $(grep -v '^[IP]: ' "$work/lintian.log")"
+grep -v 'running with root privileges' "$work/lintian.log" | sed 's/^/package_test: lintian: /' || true
+# The package strips its GPU library; the build folder keeps its copy whole.
+readelf -S "$build/libwebgpu_wrapper.so" | grep -q '\.symtab' ||
+  fail "the build folder's libwebgpu_wrapper.so has lost its symbols"
 
 if installed; then apt remove wexel-saver >/dev/null; fi
 apt install "$package" >/dev/null
