@@ -52,10 +52,14 @@ apt_packages=(
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
 )
+# Checking the Debian package and its desktop entry with Debian's own tools,
+# and making the README's animation (img2webp).
+apt_packages+=(lintian desktop-file-utils webp)
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
-# Debian's package checker, the manual-page reader, and XScreenSaver's daemon
-# and settings program.
-apt_packages+=(dpkg-dev file lintian man-db xscreensaver)
+# the manual-page reader, and XScreenSaver's daemon and settings program.
+apt_packages+=(dpkg-dev file man-db xscreensaver)
+# The icon: scripts/icons.sh writes its .ico with icotool.
+apt_packages+=(icoutils)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi
