@@ -5,6 +5,8 @@
 #     relative to the program
 #   share/man/man6/wexel-saver.6.gz
 #   share/xscreensaver/config/wexel-saver.xml, XScreenSaver's description
+#   share/applications/wexel-saver.desktop, the menu's launcher of the show in
+#     a window, and its icon, share/icons/hicolor/NxN/apps/wexel-saver.png
 #   share/doc/wexel-saver/: the copyright file in Debian's machine-readable
 #     form, the changelog, and the GPU library's licence, which its terms ask
 #     to travel with it
@@ -54,6 +56,12 @@ install(FILES ${WEXEL_DAWN_LIBRARY} DESTINATION ${WEXEL_PRIVATE_LIBDIR})
 install(TARGETS egl_bare_name LIBRARY DESTINATION ${WEXEL_PRIVATE_LIBDIR})
 install(FILES ${wexel_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/linux/wexel-saver.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES ${CMAKE_SOURCE_DIR}/linux/wexel-saver.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# scripts/icons.sh makes the pictures, the same as the Windows program's icon.
+foreach(size IN ITEMS 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/icons/wexel-saver-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME wexel-saver.png)
+endforeach()
 set(wexel_docdir ${CMAKE_INSTALL_DATADIR}/doc/wexel-saver)
 install(FILES ${CMAKE_SOURCE_DIR}/linux/copyright ${wexel_changelog} DESTINATION ${wexel_docdir})
 install(FILES ${WEXEL_DAWN_DIR}/LICENSE DESTINATION ${wexel_docdir} RENAME webgpu_wrapper.LICENSE)
