@@ -53,13 +53,12 @@ apt_packages=(
   xserver-xorg-core xserver-xorg-video-dummy
 )
 # Checking the Debian package and its desktop entry with Debian's own tools,
-# and making the README's animation (img2webp).
-apt_packages+=(lintian desktop-file-utils webp)
+# making the README's animation (img2webp) and the icon (icotool, for
+# scripts/icons.sh).
+apt_packages+=(lintian desktop-file-utils webp icoutils)
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
 # the manual-page reader, and XScreenSaver's daemon and settings program.
 apt_packages+=(dpkg-dev file man-db xscreensaver)
-# The icon: scripts/icons.sh writes its .ico with icotool.
-apt_packages+=(icoutils)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi
