@@ -4,7 +4,20 @@
 # cmake/package_depends.cmake.
 set(CPACK_PACKAGE_NAME wexel-saver)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Wexel maintainers")
+
+# The changelog's newest entry names the version and who made it: it must be
+# this version's, and its signer is the package's maintainer.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/linux/changelog)
+file(STRINGS ${CMAKE_SOURCE_DIR}/linux/changelog wexel_changelog_heading LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_SOURCE_DIR}/linux/changelog wexel_changelog_signer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT wexel_changelog_heading MATCHES "^wexel-saver \\(([^)]+)\\) "
+   OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "linux/changelog does not begin with an entry for version ${PROJECT_VERSION}")
+endif()
+if(NOT wexel_changelog_signer MATCHES "^ -- ([^<]+ <[^>]+>)  ")
+  message(FATAL_ERROR "linux/changelog's newest entry is not signed with a name and an address")
+endif()
+set(CPACK_PACKAGE_CONTACT "${CMAKE_MATCH_1}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen saver: a slow, living picture of a game's board")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Wexel draws a grid of softly glowing dots on which the pieces of a game appear,

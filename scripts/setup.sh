@@ -52,6 +52,10 @@ apt_packages=(
   xvfb xdotool x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
 )
+# Checking the Debian package and its desktop entry with Debian's own tools,
+# making the README's animation (img2webp) and the icon (icotool, for
+# scripts/icons.sh).
+apt_packages+=(lintian desktop-file-utils webp icoutils)
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
 # the manual-page reader, and XScreenSaver's daemon and settings program.
 apt_packages+=(dpkg-dev file man-db xscreensaver)

@@ -2,7 +2,9 @@
 # Installs the saver both ways and checks what lands where: `cmake --install`
 # into a folder of its own, then the Debian package, made with cpack, installed
 # with apt on this machine, run, tried in XScreenSaver (xscreensaver_test.sh),
-# and removed again, leaving nothing behind.
+# and removed again, leaving nothing behind. Debian's checker, lintian, must
+# find no error and no warning in the package, nor desktop-file-validate in its
+# desktop entry.
 # Usage: tests/install/package_test.sh BUILD_DIR
 # Needs root or sudo, and an X display in DISPLAY.
 set -euo pipefail
@@ -29,9 +31,17 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expected="bin/wexel-saver
 lib/$multiarch/wexel-saver/libEGL.so
 lib/$multiarch/wexel-saver/libwebgpu_wrapper.so
+share/doc/wexel-saver/changelog.gz
+share/doc/wexel-saver/copyright
+share/applications/wexel-saver.desktop
 share/doc/wexel-saver/webgpu_wrapper.LICENSE
 share/man/man6/wexel-saver.6.gz
 share/xscreensaver/config/wexel-saver.xml"
+icon_sizes=(16 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+  expected+=$'\n'"share/icons/hicolor/${size}x$size/apps/wexel-saver.png"
+done
+expected=$(sort <<<"$expected")
 
 # A picture from the build folder's program, to compare the installed ones with.
 snapshot_arguments=(--size 320x180 --seconds 2 --seed 7 --scene moon)
@@ -59,6 +69,14 @@ packed=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ {print $6}' | sed 's|^
 [ "$packed" = "$expected" ] || fail "the package holds: $(echo "$packed" | tr '\n' ' ')"
 echo "package_test: $(basename "$package"), Depends: $(dpkg-deb --field "$package" Depends)"
 
+# Only errors and warnings fail; the informational tags left are shown.
+lintian --fail-on error,warning --display-info --pedantic "$package" >"$work/lintian.log" 2>&1 ||
+  fail "lintian finds fault with $(basename "$package"): $(grep -v '^[IP]: ' "$work/lintian.log")"
+grep -v 'running with root privileges' "$work/lintian.log" | sed 's/^/package_test: lintian: /' || true
+# The package strips its GPU library; the build folder keeps its copy whole.
+readelf -S "$build/libwebgpu_wrapper.so" | grep -q '\.symtab' ||
+  fail "the build folder's libwebgpu_wrapper.so has lost its symbols"
+
 if installed; then apt remove wexel-saver >/dev/null; fi
 apt install "$package" >/dev/null
 we_installed=yes
@@ -72,6 +90,21 @@ done
 (cd "$work" && wexel-saver --snapshot installed.png "${snapshot_arguments[@]}") || fail "the installed program does not run"
 cmp -s "$work/built.png" "$work/installed.png" || fail "the installed program draws another picture"
 echo "package_test: apt installed it; the installed program draws the build's picture"
+
+# The menu's launcher: valid to the letter (hints too would fail), starting the
+# installed program in a window, with an icon of each size the theme is asked for.
+entry=/usr/share/applications/wexel-saver.desktop
+validation=$(desktop-file-validate "$entry" 2>&1) && [ -z "$validation" ] ||
+  fail "desktop-file-validate: ${validation:-failed}"
+launch=$(sed -n 's/^Exec=//p' "$entry")
+[ "$(command -v "${launch%% *}")" = /usr/bin/wexel-saver ] && [ "${launch#* }" = --window ] ||
+  fail "the desktop entry starts '$launch'"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in "${icon_sizes[@]}"; do
+  picture=/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+  file "$picture" | grep -q "PNG image data, $size x $size," || fail "$picture is not a $size-pixel PNG"
+done
+echo "package_test: the desktop entry validates and starts wexel-saver --window, with its icon at ${icon_sizes[*]} pixels"
 
 "$here/xscreensaver_test.sh" "$build"
 
