@@ -26,7 +26,7 @@ protected:
     {
         ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
         XSetErrorHandler(ignore_x_error);
-        ASSERT_TRUE(xdotool("mousemove --sync 400 300"));
+        ASSERT_TRUE(place_pointer(400, 300));
     }
 
     std::vector<Window> wait_for_drawn_windows(ChildProcess& saver, std::size_t count)
