@@ -63,6 +63,8 @@ std::string with_standard_error_caught(const std::function<std::string()>& ask)
 // The Direct3D back ends have no adapter that draws under Wine, but asking
 // for one connects that back end alone, and its description or its own words
 // name it: the numbers this program declares are the ones the library means.
+// The library speaks only on a back end's first connection in a process, so
+// this runs in a process of its own (cmake/windows_tests.cmake).
 TEST(BackendType, TheDirect3DNumbersAskForTheBackEndsTheyName)
 {
     struct Case {
