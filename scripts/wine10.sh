@@ -12,9 +12,8 @@
 # /dev/shm and the X display's socket folder, and this source tree at its own
 # path (and BUILD_FOLDER, with the tests' temporary folders in it), so that
 # programs, pictures and working folders have the same names inside and out.
-# The mounts live in a mount namespace of their own, taken
-# down when the command ends, whichever way it ends. Needs root (mounts,
-# chroot).
+# The mounts live in a mount namespace of their own and are taken down when
+# the command ends, whichever way it ends. Needs root (mounts, chroot).
 set -euo pipefail
 source_tree=$(realpath "$(dirname "$0")/..")
 
@@ -66,6 +65,12 @@ if [ ! -f "$tarball" ]; then
   mv "$tarball.partial" "$tarball"
 fi
 if [ "$(cat "$unpacked" 2>/dev/null)" != "$recipe" ]; then
+  # Never remove a root with something mounted in it: that could be this
+  # source tree.
+  if grep -q " $root/" /proc/self/mounts; then
+    echo "wine10: $root has folders mounted in it; unmount them first" >&2
+    exit 1
+  fi
   rm -rf "$root" "$unpacked"
   mkdir -p "$root"
   tar -xf "$tarball" -C "$root"
