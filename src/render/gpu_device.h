@@ -31,8 +31,8 @@ Status wait_for(WGPUInstance instance, WGPUFuture future);
 enum class GpuBackend { Any, D3D12, D3D11, Vulkan, OpenGLES };
 
 // The back ends Any tries, best first. On Windows: Direct3D 12, Direct3D 11,
-// Vulkan, then OpenGL ES (which the library offers there only through an EGL
-// of its own, when one is installed). Elsewhere: Vulkan, then OpenGL ES.
+// Vulkan, then OpenGL ES (which the library's build for Windows leaves out
+// today; asking costs nothing). Elsewhere: Vulkan, then OpenGL ES.
 std::span<const GpuBackend> backend_order();
 
 // The back end a device draws with, as the library tells it (Undefined when
