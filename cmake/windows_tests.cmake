@@ -26,8 +26,12 @@ target_include_directories(windows_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(windows_tests PRIVATE wexel gtest gtest_main)
 add_dependencies(windows_tests wexel-saver)
 configure_file(${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_BINARY_DIR}/tests/wexel-saver.manifest COPYONLY)
-add_test(NAME windows_tests COMMAND windows_tests)
+add_test(NAME windows_tests COMMAND windows_tests --gtest_filter=-BackendType.*)
 set_tests_properties(windows_tests PROPERTIES LABELS windows TIMEOUT 300)
+# In a process of its own: the GPU library says what it found on connecting a
+# back end only the first time a process connects it.
+add_test(NAME windows_backend_types COMMAND windows_tests --gtest_filter=BackendType.*)
+set_tests_properties(windows_backend_types PROPERTIES LABELS windows TIMEOUT 300)
 
 # A small Windows program the end-to-end tests use: it makes a window for the
 # preview to live in, and finds and closes the settings box.

@@ -42,6 +42,8 @@ apt_packages=(
   # The Windows build: the cross compiler, zlib for Windows, Wine for its tests,
   # dpkg-source to unpack Debian's sources of SDL2 and libpng.
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev
+  # A Debian 13 root for the tests' second Wine (scripts/wine10.sh).
+  mmdebstrap
   # The fonts of the settings box on a bare X server.
   xfonts-base
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -27,6 +27,13 @@ cmake --preset default -DWEXEL_WINE_TESTS=ON >/dev/null
 cmake --build --preset default
 ctest --preset default
 
+# The Windows program's tests once more under a second Wine, Debian 13's Wine
+# 10, from a Debian 13 root kept in build/wine10: its Direct3D 11 offers an
+# adapter whose device cannot be made, and it draws the preview inside another
+# program's window, which this system's Wine 8 cannot.
+scripts/wine10.sh build/wine10 ctest --preset windows
+scripts/wine10.sh build/wine10 ctest --preset default -L wine
+
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan

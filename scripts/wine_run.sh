@@ -7,23 +7,37 @@
 set -euo pipefail
 prefix=$(realpath -m "$1")
 shift
+wine=(/usr/lib/wine/wine64)
+wineserver=(/usr/lib/wine/wineserver)
+# Under scripts/wine10.sh: the Wine of its root, entered with chroot, in a
+# prefix of its own beside this one (a prefix belongs to one Wine version).
+if [ -n "${WEXEL_WINE_ROOT:-}" ]; then
+  prefix=$prefix-$(basename "$WEXEL_WINE_ROOT")
+  wine=(chroot "$WEXEL_WINE_ROOT" env --chdir="$PWD" "${wine[@]}")
+  wineserver=(chroot "$WEXEL_WINE_ROOT" "${wineserver[@]}")
+fi
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 # No Mono or Gecko install prompts while the prefix is made; no debugger on a crash.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-wine=/usr/lib/wine/wine64
 mkdir -p "$prefix"
+# Without an X display, Wine 10 tries its Wayland driver, whose library says
+# on standard error that it has no runtime folder unless one is named.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$prefix.runtime
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
 (
   flock 9
   if [ ! -f "$prefix/.wexel-ready" ]; then
-    "$wine" wineboot.exe --init >/dev/null 2>&1
-    "$wine" reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    "$wine" reg.exe add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f \
+    "${wine[@]}" wineboot.exe --init >/dev/null 2>&1
+    "${wine[@]}" reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "${wine[@]}" reg.exe add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f \
       >/dev/null 2>&1
-    "$wine" reg.exe delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+    "${wine[@]}" reg.exe delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
       >/dev/null 2>&1 || true
-    /usr/lib/wine/wineserver -w
+    "${wineserver[@]}" -w
     touch "$prefix/.wexel-ready"
   fi
 ) 9>"$prefix.lock"
-exec "$wine" "$@"
+exec "${wine[@]}" "$@"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/graphics_drivers.h"
@@ -74,6 +75,23 @@ void take_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStri
     answer.message = to_string(message);
 }
 
+// The back end named in an adapter's information, once read.
+WGPUBackendType backend_named(WGPUStatus read, WGPUAdapterInfo& info)
+{
+    if (read != WGPUStatus_Success) {
+        return WGPUBackendType_Undefined;
+    }
+    const WGPUBackendType backend = info.backendType;
+    wgpuAdapterInfoFreeMembers(info);
+    return backend;
+}
+
+WGPUBackendType adapter_backend(WGPUAdapter adapter)
+{
+    WGPUAdapterInfo info{};
+    return backend_named(wgpuAdapterGetInfo(adapter, &info), info);
+}
+
 // The adapter the library answers with, unless it is none or the Null back
 // end's stand-in.
 Adapter ask_for_adapter(WGPUInstance instance, const WGPURequestAdapterOptions& options)
@@ -86,68 +104,88 @@ Adapter ask_for_adapter(WGPUInstance instance, const WGPURequestAdapterOptions& 
     if (!wait_for(instance, future).ok() || !answer.adapter) {
         return {};
     }
-    WGPUAdapterInfo info{};
-    if (wgpuAdapterGetInfo(answer.adapter.get(), &info) != WGPUStatus_Success) {
-        return {};
-    }
-    const WGPUBackendType backend = info.backendType;
-    wgpuAdapterInfoFreeMembers(info);
-    if (backend == WGPUBackendType_Null) {
+    const WGPUBackendType backend = adapter_backend(answer.adapter.get());
+    if (backend == WGPUBackendType_Null || backend == WGPUBackendType_Undefined) {
         return {};
     }
     return std::move(answer.adapter);
 }
 
-struct BackendAsked {
-    WGPUBackendType type;
-    WGPUFeatureLevel level;
-};
+// Windows' own back ends first: they are what its drivers are made for.
+#ifdef _WIN32
+constexpr std::array system_order{GpuBackend::D3D12, GpuBackend::D3D11, GpuBackend::Vulkan, GpuBackend::OpenGLES};
+#else
+constexpr std::array system_order{GpuBackend::Vulkan, GpuBackend::OpenGLES};
+#endif
 
-// Undefined asks for the library's own choice (of back end, at the Core level).
-constexpr BackendAsked library_choice{WGPUBackendType_Undefined, WGPUFeatureLevel_Undefined};
-constexpr BackendAsked vulkan{WGPUBackendType_Vulkan, WGPUFeatureLevel_Undefined};
-constexpr BackendAsked opengles{WGPUBackendType_OpenGLES, WGPUFeatureLevel_Compatibility};
-constexpr std::array any{library_choice, vulkan, opengles};
-constexpr std::array vulkan_only{vulkan};
-constexpr std::array opengles_only{opengles};
-
-std::span<const BackendAsked> backends_to_ask(GpuBackend backend)
+WGPURequestAdapterOptions adapter_options(GpuBackend backend, const AdapterRequest& request)
 {
+    WGPURequestAdapterOptions options{
+        .featureLevel = WGPUFeatureLevel_Core,
+        .powerPreference = request.power,
+        .compatibleSurface = request.compatible_surface,
+    };
     switch (backend) {
+    case GpuBackend::D3D12:
+        options.backendType = WGPUBackendType_D3D12;
+        break;
+    case GpuBackend::D3D11:
+        options.backendType = WGPUBackendType_D3D11;
+        break;
     case GpuBackend::Vulkan:
-        return vulkan_only;
+        options.backendType = WGPUBackendType_Vulkan;
+        break;
     case GpuBackend::OpenGLES:
-        return opengles_only;
+        options.backendType = WGPUBackendType_OpenGLES;
+        options.featureLevel = WGPUFeatureLevel_Compatibility;
+        break;
     case GpuBackend::Any:
         break;
     }
-    return any;
+    return options;
+}
+
+// The back ends a request names, in the order they are asked for.
+std::span<const GpuBackend> backends_asked(const GpuBackend& backend)
+{
+    if (backend == GpuBackend::Any) {
+        return backend_order();
+    }
+    return std::span(&backend, 1);
+}
+
+// The adapter of one back end, if it offers one. Asking loads the drivers
+// (to draw with one, or only to look at them); they must outlive their
+// threads whatever came of the asking.
+Adapter ask_for_backend(WGPUInstance instance, GpuBackend backend, const AdapterRequest& request)
+{
+    const QuietStandardError quiet;
+    Adapter adapter = ask_for_adapter(instance, adapter_options(backend, request));
+    keep_graphics_drivers_loaded();
+    return adapter;
 }
 
 }  // namespace
 
+std::span<const GpuBackend> backend_order()
+{
+    return system_order;
+}
+
+WGPUBackendType backend_of(WGPUDevice device)
+{
+    WGPUAdapterInfo info{};
+    return backend_named(wgpuDeviceGetAdapterInfo(device, &info), info);
+}
+
 Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request)
 {
-    const QuietStandardError quiet;
-    Adapter adapter;
-    for (const BackendAsked& asked : backends_to_ask(request.backend)) {
-        adapter = ask_for_adapter(instance, WGPURequestAdapterOptions{
-                                                .featureLevel = asked.level,
-                                                .powerPreference = request.power,
-                                                .backendType = asked.type,
-                                                .compatibleSurface = request.compatible_surface,
-                                            });
-        if (adapter) {
-            break;
+    for (const GpuBackend backend : backends_asked(request.backend)) {
+        if (Adapter adapter = ask_for_backend(instance, backend, request)) {
+            return adapter;
         }
     }
-    // Asking loaded the drivers (to draw with one, or only to look at them);
-    // they must outlive their threads whatever came of the asking.
-    keep_graphics_drivers_loaded();
-    if (!adapter) {
-        return failure("no graphics adapter found");
-    }
-    return adapter;
+    return failure("no graphics adapter found");
 }
 
 WGPULimits device_limits(const WGPULimits& adapter)
@@ -223,7 +261,10 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const 
     if (wgpuAdapterGetLimits(adapter, &offered) != WGPUStatus_Success) {
         return failure("the graphics adapter does not tell its limits");
     }
-    const WGPULimits limits = device_limits(offered);
+    WGPULimits limits = device_limits(offered);
+    if (hooks.refused_backend != WGPUBackendType_Undefined && adapter_backend(adapter) == hooks.refused_backend) {
+        ++limits.maxTextureDimension2D;
+    }
     const WGPUDeviceDescriptor descriptor{
         .label = to_string_view("wexel"),
         .requiredLimits = &limits,
@@ -243,17 +284,37 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const 
     return std::move(answer.device);
 }
 
-Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend backend)
+Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request, const DeviceHooks& hooks,
+                           const DeviceCheck& check)
+{
+    std::optional<Error> first_failure;
+    for (const GpuBackend backend : backends_asked(request.backend)) {
+        const Adapter adapter = ask_for_backend(instance, backend, request);
+        if (!adapter) {
+            continue;
+        }
+        Result<Device> device = request_device(instance, adapter.get(), hooks);
+        Status checked = device.ok() ? success() : Status(device.error());
+        if (checked.ok() && check) {
+            checked = check(DeviceOnTrial{.instance = instance, .adapter = adapter.get(), .device = device->get()});
+        }
+        if (checked.ok()) {
+            return device;
+        }
+        if (!first_failure) {
+            first_failure = checked.error();
+        }
+    }
+    return first_failure.value_or(failure("no graphics adapter found"));
+}
+
+Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend backend, const DeviceCheck& check)
 {
     Result<Instance> instance = make_instance(DrawingFor::Offscreen);
     if (!instance.ok()) {
         return instance.error();
     }
-    Result<Adapter> adapter = request_adapter(instance->get(), AdapterRequest{.backend = backend});
-    if (!adapter.ok()) {
-        return adapter.error();
-    }
-    Result<Device> device = request_device(instance->get(), adapter->get(), hooks);
+    Result<Device> device = make_device(instance->get(), AdapterRequest{.backend = backend}, hooks, check);
     if (!device.ok()) {
         return device.error();
     }

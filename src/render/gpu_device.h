@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,9 +25,19 @@ Result<Instance> make_instance(DrawingFor use = DrawingFor::Windows);
 // registered in WGPUCallbackMode_WaitAnyOnly mode on this instance.
 Status wait_for(WGPUInstance instance, WGPUFuture future);
 
-// Which back end draws. The program always asks for Any; tests pin one of the
-// others so that each stays covered on a machine that offers both.
-enum class GpuBackend { Any, Vulkan, OpenGLES };
+// Which back end draws. The program always asks for Any: the back ends of
+// backend_order(), one after the other, until one draws. Tests pin one of the
+// others so that each stays covered on a machine that offers several.
+enum class GpuBackend { Any, D3D12, D3D11, Vulkan, OpenGLES };
+
+// The back ends Any tries, best first. On Windows: Direct3D 12, Direct3D 11,
+// Vulkan, then OpenGL ES (which the library's build for Windows leaves out
+// today; asking costs nothing). Elsewhere: Vulkan, then OpenGL ES.
+std::span<const GpuBackend> backend_order();
+
+// The back end a device draws with, as the library tells it (Undefined when
+// it does not).
+WGPUBackendType backend_of(WGPUDevice device);
 
 struct AdapterRequest {
     WGPUPowerPreference power = WGPUPowerPreference_Undefined;
@@ -33,12 +45,12 @@ struct AdapterRequest {
     GpuBackend backend = GpuBackend::Any;
 };
 
-// Asks for an adapter as requested. For Any: the library's own choice first;
-// an answer of the Null back end draws nothing, so it counts as none. Then
-// Vulkan, then OpenGL ES at the Compatibility level (what older hardware and
-// software renderers without a usable Vulkan driver offer), and only when
-// that fails too is there "no graphics adapter found". A pinned back end is
-// asked for alone, at the level it offers.
+// An adapter of the first back end (of backend_order() for Any, else the one
+// pinned) that offers one. Direct3D and Vulkan are asked for at the Core
+// level; OpenGL ES at the Compatibility level, what older hardware and
+// software renderers without a usable Vulkan driver offer. An answer of the
+// Null back end draws nothing, so it counts as none. None at all: "no
+// graphics adapter found".
 Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request);
 
 // The limits the program asks a device for: the layer's conservative set for
@@ -50,11 +62,35 @@ WGPULimits device_limits(const WGPULimits& adapter_limits);
 // Where errors that escape every error scope go; tests hook it to fail on any.
 struct DeviceHooks {
     WGPUUncapturedErrorCallbackInfo uncaptured_errors;
+    // For tests only: a back end whose devices the library refuses, as it
+    // does on a machine whose driver cannot make one (they are asked for a
+    // larger texture than their adapter offers).
+    WGPUBackendType refused_backend = WGPUBackendType_Undefined;
 };
 
 // A device labelled "wexel" with no extra features and device_limits().
 // Failure: the library's own text.
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks = {});
+
+// What the caller needs of a new device besides the device itself: its first
+// pipeline, a window surface configured for it. A failure here counts against
+// the back end just as a device that cannot be made does.
+struct DeviceOnTrial {
+    WGPUInstance instance;
+    WGPUAdapter adapter;
+    WGPUDevice device;
+};
+using DeviceCheck = std::function<Status(const DeviceOnTrial&)>;
+
+// A device on the first back end (as request_adapter orders them) whose
+// adapter gives a device that passes `check` (no check: the device alone).
+// A back end that fails is released before the next one is asked: a machine
+// can have a driver that offers an adapter and then cannot make its device,
+// beside another back end that draws. When every back end fails, the reason
+// is the first failure of a back end that offered an adapter (the library's
+// text, or the check's), or "no graphics adapter found" when none did.
+Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request, const DeviceHooks& hooks = {},
+                           const DeviceCheck& check = {});
 
 // A device with no surface, for pictures and the bench. The instance stays
 // with it: every wait for the GPU goes through the instance.
@@ -64,7 +100,8 @@ struct GpuDevice {
     Queue queue;
 };
 
-Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any);
+Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any,
+                                        const DeviceCheck& check = {});
 
 // Blocks until the GPU has finished every command buffer submitted on the
 // queue so far.

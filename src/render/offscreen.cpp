@@ -154,17 +154,43 @@ Status read_back(GpuDevice& gpu, WGPUTexture texture, CommandBuffer frame, std::
     return success();
 }
 
+// A device for pictures with its renderer. The renderer's first pipeline is
+// part of what the back end must manage: one that refuses it is passed over
+// like one that cannot make a device.
+struct PictureDevice {
+    GpuDevice gpu;
+    Renderer renderer;
+};
+
+Result<PictureDevice> make_picture_device(GpuBackend backend, const DeviceHooks& hooks)
+{
+    std::optional<Renderer> renderer;
+    Result<GpuDevice> made = make_offscreen_device(hooks, backend, [&](const DeviceOnTrial& trial) -> Status {
+        Result<Renderer> checked = make_checked_renderer(trial.instance, trial.device, picture_format);
+        if (!checked.ok()) {
+            return checked.error();
+        }
+        renderer = std::move(checked.value());
+        return success();
+    });
+    if (!made.ok()) {
+        return made.error();
+    }
+    return PictureDevice{.gpu = std::move(made.value()), .renderer = std::move(*renderer)};
+}
+
 // Sets up a device, draws the sprites into a picture and reads it back,
 // strip by strip, into `take`. The library's own errors (a shader, a size,
 // memory) come back as its text, and nothing taken counts until they are in.
 Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites,
-                          GpuBackend backend, std::uint64_t largest_copy, const StripTaker& take)
+                          GpuBackend backend, const DeviceHooks& hooks, std::uint64_t largest_copy,
+                          const StripTaker& take)
 {
-    Result<GpuDevice> made = make_offscreen_device({}, backend);
+    Result<PictureDevice> made = make_picture_device(backend, hooks);
     if (!made.ok()) {
         return made.error();
     }
-    GpuDevice& gpu = made.value();
+    auto& [gpu, renderer] = made.value();
     const std::uint64_t device_largest = largest_buffer(gpu.device.get());
     const std::uint64_t copy_limit =
         largest_copy == 0 ? device_largest : std::min(largest_copy, device_largest);
@@ -176,7 +202,6 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
         const Texture texture = make_target_texture(
             gpu.device.get(), "picture", WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc, width, height);
         const TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
-        Renderer renderer = make_renderer(gpu.device.get(), picture_format);
         CommandBuffer frame =
             encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), width, height, sprites);
         return read_back(gpu, texture.get(), std::move(frame), width, height, copy_limit, take);
@@ -191,11 +216,11 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
 
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
                                                 std::span<const Sprite> sprites, GpuBackend backend,
-                                                std::uint64_t largest_copy)
+                                                std::uint64_t largest_copy, const DeviceHooks& hooks)
 {
     std::vector<std::uint8_t> pixels;
     Status read = draw_and_read_back(
-        width, height, sprites, backend, largest_copy,
+        width, height, sprites, backend, hooks, largest_copy,
         [&](const std::uint8_t* rows, std::size_t, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 pixels.reserve(std::size_t{width} * 4 * height);
@@ -217,7 +242,7 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
     // buffer into the encoder.
     std::optional<PngWriter> writer;
     Status read = draw_and_read_back(
-        width, height, sprites, GpuBackend::Any, largest_copy,
+        width, height, sprites, GpuBackend::Any, {}, largest_copy,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 Result<PngWriter> started = start_png_file(path, width, height);
@@ -236,11 +261,11 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
 
 Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
 {
-    Result<GpuDevice> made = make_offscreen_device();
+    Result<PictureDevice> made = make_picture_device(GpuBackend::Any, {});
     if (!made.ok()) {
         return made.error();
     }
-    GpuDevice& gpu = made.value();
+    auto& [gpu, renderer] = made.value();
     if (Status fits = check_size(gpu.device.get(), width, height, 0); !fits.ok()) {
         return fits.error();
     }
@@ -248,7 +273,6 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
     Texture texture =
         make_target_texture(gpu.device.get(), "bench", WGPUTextureUsage_RenderAttachment, width, height);
     TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
-    Renderer renderer = make_renderer(gpu.device.get(), picture_format);
     if (Status clean = errors.finish(); !clean.ok()) {
         return clean.error();
     }

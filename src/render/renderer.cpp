@@ -140,6 +140,16 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     return renderer;
 }
 
+Result<Renderer> make_checked_renderer(WGPUInstance instance, WGPUDevice device, WGPUTextureFormat target_format)
+{
+    ErrorScope errors(instance, device);
+    Renderer renderer = make_renderer(device, target_format);
+    if (Status made = errors.finish(); !made.ok()) {
+        return made.error();
+    }
+    return renderer;
+}
+
 WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind)
 {
     RenderPipeline& pipeline = renderer.pipelines[static_cast<std::size_t>(kind)];

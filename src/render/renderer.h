@@ -9,6 +9,7 @@
 #include "render/gpu_handles.h"
 #include "render/sprite.h"
 #include "render/sprite_runs.h"
+#include "result.h"
 
 // The pipelines and buffers for one device and one target format. Each kind
 // of sprite, and each look of a body, has a pipeline of its own, specialised
@@ -50,6 +51,10 @@ std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count);
 // device's error scopes, not here: wrap the call (and the frame that builds a
 // pipeline) in an ErrorScope to learn of it.
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format);
+
+// make_renderer inside an error scope of its own: the library's text when it
+// refuses the shader or the pipeline.
+Result<Renderer> make_checked_renderer(WGPUInstance instance, WGPUDevice device, WGPUTextureFormat target_format);
 
 // The pipeline that draws one kind, built now unless it is built already.
 WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind);

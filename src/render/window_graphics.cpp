@@ -44,17 +44,16 @@ std::optional<SurfaceFormats> choose_surface_formats(std::span<const WGPUTexture
     return SurfaceFormats{.surface = chosen, .target = without_srgb(chosen)};
 }
 
-Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface, std::uint32_t width,
-                                              std::uint32_t height)
-{
-    Result<Adapter> adapter = request_adapter(
-        instance.get(), AdapterRequest{.power = WGPUPowerPreference_LowPower, .compatible_surface = surface.get()});
-    if (!adapter) return adapter.error();
-    Result<Device> device = request_device(instance.get(), adapter->get());
-    if (!device) return device.error();
+namespace {
 
+// Fits the window's surface and a renderer to a device on trial: the formats
+// the surface offers with its adapter, the renderer, then the surface's
+// configuration. The configuration comes last, so that a back end that fails
+// leaves no swap chain behind on the surface for the next one to meet.
+Status fit_to_device(WindowGraphics& graphics, const DeviceOnTrial& trial)
+{
     WGPUSurfaceCapabilities capabilities{};
-    if (wgpuSurfaceGetCapabilities(surface.get(), adapter->get(), &capabilities) != WGPUStatus_Success) {
+    if (wgpuSurfaceGetCapabilities(graphics.surface.get(), trial.adapter, &capabilities) != WGPUStatus_Success) {
         return failure("the screen offers no format");
     }
     const std::optional<SurfaceFormats> formats =
@@ -64,33 +63,42 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
     wgpuSurfaceCapabilitiesFreeMembers(capabilities);
     if (!formats) return failure("the screen offers no format");
 
-    Queue queue{wgpuDeviceGetQueue(device->get())};
+    Result<Renderer> renderer = make_checked_renderer(trial.instance, trial.device, formats->target);
+    if (!renderer) return renderer.error();
+    // Vertical sync paces the whole program: getting and presenting a
+    // texture waits for the display, with at most two frames in flight.
+    graphics.configuration.device = trial.device;
+    graphics.configuration.format = formats->surface;
+    graphics.configuration.usage = WGPUTextureUsage_RenderAttachment;
+    graphics.configuration.alphaMode = alpha;
+    graphics.configuration.presentMode = WGPUPresentMode_Fifo;
+    graphics.target_format = formats->target;
+    // The library reports a surface it cannot configure through the device's
+    // errors; a configuration that fails leaves no swap chain.
+    ErrorScope errors(trial.instance, trial.device);
+    configure(graphics);
+    if (Status configured = errors.finish(); !configured) return configured;
+    graphics.renderer = std::move(renderer.value());
+    return success();
+}
+
+}  // namespace
+
+Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface, std::uint32_t width,
+                                              std::uint32_t height, const DeviceHooks& hooks)
+{
     WindowGraphics graphics{
         .instance = std::move(instance),
-        .device = std::move(device.value()),
-        .queue = std::move(queue),
         .surface = std::move(surface),
-        // Vertical sync paces the whole program: getting and presenting a
-        // texture waits for the display, with at most two frames in flight.
-        .configuration =
-            WGPUSurfaceConfiguration{
-                .device = nullptr,
-                .format = formats->surface,
-                .usage = WGPUTextureUsage_RenderAttachment,
-                .width = std::max<std::uint32_t>(width, 1),
-                .height = std::max<std::uint32_t>(height, 1),
-                .alphaMode = alpha,
-                .presentMode = WGPUPresentMode_Fifo,
-            },
-        .target_format = formats->target,
+        .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
     };
-    graphics.configuration.device = graphics.device.get();
-    // The library reports a surface it cannot configure, a shader or a
-    // pipeline it refuses through the device's errors.
-    ErrorScope errors(graphics.instance.get(), graphics.device.get());
-    configure(graphics);
-    graphics.renderer = make_renderer(graphics.device.get(), graphics.target_format);
-    if (Status made = errors.finish(); !made) return made.error();
+    Result<Device> device = make_device(
+        graphics.instance.get(),
+        AdapterRequest{.power = WGPUPowerPreference_LowPower, .compatible_surface = graphics.surface.get()}, hooks,
+        [&](const DeviceOnTrial& trial) { return fit_to_device(graphics, trial); });
+    if (!device) return device.error();
+    graphics.queue = Queue{wgpuDeviceGetQueue(device->get())};
+    graphics.device = std::move(device.value());
     return graphics;
 }
 

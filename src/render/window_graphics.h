@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "render/gpu_device.h"
 #include "render/gpu_handles.h"
 #include "render/renderer.h"
 #include "render/sprite.h"
@@ -44,12 +45,13 @@ std::optional<SurfaceFormats> choose_surface_formats(std::span<const WGPUTexture
 WGPUTextureFormat without_srgb(WGPUTextureFormat format);
 
 // Sets up the GPU for a window whose surface was made on instance: adapter,
-// device, surface configuration and renderer. Width and height are the
-// window's client size in pixels (0 counts as 1). On failure everything is
-// released, the surface and the instance too; the text is "no graphics
-// adapter found", "the screen offers no format" or the library's own.
+// device, surface configuration and renderer, on the first back end that
+// manages them all (make_device). Width and height are the window's client
+// size in pixels (0 counts as 1). On failure everything is released, the
+// surface and the instance too; the text is "no graphics adapter found", "the
+// screen offers no format" or the library's own.
 Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface, std::uint32_t width,
-                                              std::uint32_t height);
+                                              std::uint32_t height, const DeviceHooks& hooks = {});
 
 // Whether a new size must be applied: both sides non-zero (a minimised window
 // reports zero) and different from the configured size.

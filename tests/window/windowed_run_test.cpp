@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(x) << "no X display: the window tests run under scripts/test.sh";
         // Each run starts with the pointer at the same place, away from the
         // places the tests move it to.
-        ASSERT_TRUE(xdotool("mousemove --sync 400 300"));
+        ASSERT_TRUE(place_pointer(400, 300));
     }
 
     std::vector<Window> wait_for_drawn_windows(SaverProcess& saver, std::size_t count)

@@ -129,3 +129,12 @@ inline bool xdotool(const std::string& arguments)
 {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+// Puts the pointer at (x, y), not the corner, and waits until it is there.
+// xdotool's --sync waits for a motion, and a move to where the pointer is
+// already makes none (it then gives up only after 15 s): the pointer goes to
+// the corner first.
+inline bool place_pointer(int x, int y)
+{
+    return xdotool("mousemove 0 0 mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+}

@@ -8,6 +8,8 @@
 //                        "Wexel", writes the texts of its parts, one a line,
 //                        and presses its OK button; status 0, or 1 when no
 //                        box came.
+//   wine_helper version  writes the version of the Wine it runs under
+//                        ("8.0", "10.0"); status 1 when not under Wine.
 #include <windows.h>
 
 #include <cstdio>
@@ -89,12 +91,25 @@ int run_box()
     return 1;
 }
 
+int run_version()
+{
+    using Version = const char* (*)();
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+    // Through the generic function type, which any function pointer may be
+    // cast to and from.
+    const auto version = reinterpret_cast<Version>(reinterpret_cast<void (*)()>(found));
+    if (version == nullptr) return 1;
+    std::printf("%s\n", version());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return run_parent();
     if (argc == 2 && std::strcmp(argv[1], "box") == 0) return run_box();
-    std::fprintf(stderr, "usage: wine_helper parent|box\n");
+    if (argc == 2 && std::strcmp(argv[1], "version") == 0) return run_version();
+    std::fprintf(stderr, "usage: wine_helper parent|box|version\n");
     return 2;
 }

@@ -145,6 +145,14 @@ inline Finished run_to_end(const std::vector<std::string>& command, const std::s
     return Finished{.status = status, .out = child.out(), .err = child.err()};
 }
 
+// The version of the Wine the programs run under ("8.0", "10.0").
+inline std::string wine_version()
+{
+    std::string version = run_to_end(under_wine("wine_helper.exe", {"version"})).out;
+    if (version.ends_with("\n")) version.pop_back();
+    return version;
+}
+
 inline void PrintTo(const Finished& finished, std::ostream* os)
 {
     *os << "status " << (finished.status ? std::to_string(*finished.status) : "none (still running)") << ", out \""

@@ -26,7 +26,7 @@ protected:
     {
         ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
         XSetErrorHandler(ignore_x_error);
-        ASSERT_TRUE(xdotool("mousemove --sync 400 300"));
+        ASSERT_TRUE(place_pointer(400, 300));
     }
 
     std::vector<Window> wait_for_drawn_windows(ChildProcess& saver, std::size_t count)
@@ -113,11 +113,13 @@ TEST_F(WineWindows, PreviewDrawsInsideItsParentAndEndsWithIt)
         drawn = parents.size() == 1 && lit_pixels(x.get(), rect_of(x.get(), parents[0])) > 100;
         return drawn;
     });
-    // Wine 8.0 offers no Vulkan surface format for a window that lives inside
-    // another process's window (Windows itself does); the preview then ends
-    // with the set-up's own line, which is all there is to check here.
-    if (!drawn && saver.exit_status(1s) == 1 && saver.err() == "wexel-saver: the screen offers no format\n") {
-        GTEST_SKIP() << "Wine offers no surface format for a child window of another process";
+    // Wine 8 offers no Vulkan surface format for a window that lives inside
+    // another process's window (Windows itself does, and Wine 10); the
+    // preview then ends with the set-up's own line, which is all there is to
+    // check there.
+    if (!drawn && saver.exit_status(1s) == 1 && saver.err() == "wexel-saver: the screen offers no format\n" &&
+        wine_version().starts_with("8.")) {
+        GTEST_SKIP() << "Wine 8 offers no surface format for a child window of another process";
     }
     ASSERT_TRUE(drawn) << saver.err();
     const ScreenRect rect = rect_of(x.get(), windows_named(x.get(), "Wexel test parent")[0]);
