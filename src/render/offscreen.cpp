@@ -158,7 +158,7 @@ Status read_back(GpuDevice& gpu, WGPUTexture texture, CommandBuffer frame, std::
 // strip by strip, into `take`. The library's own errors (a shader, a size,
 // memory) come back as its text, and nothing taken counts until they are in.
 Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites,
-                          GpuBackend backend, std::uint64_t largest_copy, const StripTaker& take)
+                          GpuBackend backend, std::uint64_t largest_copy, HaloDrawing halos, const StripTaker& take)
 {
     Result<GpuDevice> made = make_offscreen_device({}, backend);
     if (!made.ok()) {
@@ -177,6 +177,7 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
             gpu.device.get(), "picture", WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc, width, height);
         const TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
         Renderer renderer = make_renderer(gpu.device.get(), picture_format);
+        renderer.halo_drawing = halos;
         CommandBuffer frame =
             encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), width, height, sprites);
         return read_back(gpu, texture.get(), std::move(frame), width, height, copy_limit, take);
@@ -191,11 +192,11 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
 
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
                                                 std::span<const Sprite> sprites, GpuBackend backend,
-                                                std::uint64_t largest_copy)
+                                                std::uint64_t largest_copy, HaloDrawing halos)
 {
     std::vector<std::uint8_t> pixels;
     Status read = draw_and_read_back(
-        width, height, sprites, backend, largest_copy,
+        width, height, sprites, backend, largest_copy, halos,
         [&](const std::uint8_t* rows, std::size_t, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 pixels.reserve(std::size_t{width} * 4 * height);
@@ -217,7 +218,7 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
     // buffer into the encoder.
     std::optional<PngWriter> writer;
     Status read = draw_and_read_back(
-        width, height, sprites, GpuBackend::Any, largest_copy,
+        width, height, sprites, GpuBackend::Any, largest_copy, HaloDrawing::OnePass,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 Result<PngWriter> started = start_png_file(path, width, height);
@@ -249,6 +250,8 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
         make_target_texture(gpu.device.get(), "bench", WGPUTextureUsage_RenderAttachment, width, height);
     TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
     Renderer renderer = make_renderer(gpu.device.get(), picture_format);
+    // Frames are timed from the first: none may pay for a pipeline's build.
+    build_every_pipeline(renderer, gpu.device.get());
     if (Status clean = errors.finish(); !clean.ok()) {
         return clean.error();
     }
