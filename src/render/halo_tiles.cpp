@@ -1,6 +1,7 @@
 #include "render/halo_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -112,23 +113,42 @@ HaloTileRange add_halo_tiles(HaloTiles& tiles, std::span<const Sprite> sprites, 
     }
 
     // Now per_tile[t] is where tile t's list ends, and the previous tile's end
-    // is where it starts.
+    // is where it starts. A tile's halos may be added in any order (their
+    // shares are whole steps), so they are sorted by where their quads lie and
+    // each batch's quad shrinks to the part of the tile its halos reach: every
+    // pixel of a batch pays for all its halos.
     const auto range_first = static_cast<std::uint32_t>(tiles.batches.size());
     std::uint32_t start = 0;
     for (std::uint32_t tile = 0; tile + 1 < per_tile.size(); ++tile) {
         const std::uint32_t end = per_tile[tile];
         const std::uint32_t x = tile % columns * halo_tile_side;
         const std::uint32_t y = tile / columns * halo_tile_side;
+        const std::uint32_t x_end = std::min(x + halo_tile_side, width);
+        const std::uint32_t y_end = std::min(y + halo_tile_side, height);
+        const auto reach = [&](std::uint32_t index) {
+            const Sprite& halo = sprites[index];
+            const PixelSpan across = covered_pixels(halo.center.x - halo.half.x, halo.center.x + halo.half.x, width);
+            const PixelSpan down = covered_pixels(halo.center.y - halo.half.y, halo.center.y + halo.half.y, height);
+            return std::array<std::uint32_t, 4>{std::max(down.first, y), std::max(across.first, x),
+                                                std::min(down.last + 1, y_end), std::min(across.last + 1, x_end)};
+        };
+        std::sort(tiles.lists.begin() + start, tiles.lists.begin() + end,
+                  [&](std::uint32_t a, std::uint32_t b) { return reach(a) < reach(b); });
         for (std::uint32_t at = start; at < end; at += halos_per_batch) {
-            HaloBatch& batch = tiles.batches.emplace_back(HaloBatch{
-                .x0 = static_cast<float>(x),
-                .y0 = static_cast<float>(y),
-                .x1 = static_cast<float>(std::min(x + halo_tile_side, width)),
-                .y1 = static_cast<float>(std::min(y + halo_tile_side, height)),
-            });
+            HaloBatch batch{.x0 = static_cast<float>(x_end),
+                            .y0 = static_cast<float>(y_end),
+                            .x1 = static_cast<float>(x),
+                            .y1 = static_cast<float>(y)};
             for (std::uint32_t slot = 0; slot < halos_per_batch && at + slot < end; ++slot) {
-                put_in_slot(batch, slot, sprites[tiles.lists[at + slot]]);
+                const std::uint32_t index = tiles.lists[at + slot];
+                const std::array<std::uint32_t, 4> r = reach(index);
+                batch.y0 = std::min(batch.y0, static_cast<float>(r[0]));
+                batch.x0 = std::min(batch.x0, static_cast<float>(r[1]));
+                batch.y1 = std::max(batch.y1, static_cast<float>(r[2]));
+                batch.x1 = std::max(batch.x1, static_cast<float>(r[3]));
+                put_in_slot(batch, slot, sprites[index]);
             }
+            tiles.batches.push_back(batch);
         }
         start = end;
     }

@@ -9,7 +9,7 @@
 // The halo pass's screen tiles: square, this many pixels a side (the last
 // column and row cut by the target's edge). Smaller tiles waste less of each
 // halo's walk on pixels its quad misses; larger ones cost fewer quads.
-inline constexpr std::uint32_t halo_tile_side = 16;
+inline constexpr std::uint32_t halo_tile_side = 32;
 
 // How many halos one quad of the halo pass adds up.
 inline constexpr std::uint32_t halos_per_batch = 4;

@@ -218,7 +218,7 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
     // buffer into the encoder.
     std::optional<PngWriter> writer;
     Status read = draw_and_read_back(
-        width, height, sprites, GpuBackend::Any, largest_copy, HaloDrawing::OnePass,
+        width, height, sprites, GpuBackend::Any, largest_copy, HaloDrawing::PerQuad,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 Result<PngWriter> started = start_png_file(path, width, height);

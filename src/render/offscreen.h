@@ -20,7 +20,7 @@
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
                                                 std::span<const Sprite> sprites, GpuBackend backend = GpuBackend::Any,
                                                 std::uint64_t largest_copy = 0,
-                                                HaloDrawing halos = HaloDrawing::OnePass);
+                                                HaloDrawing halos = HaloDrawing::PerQuad);
 
 // Draws sprites into a picture as render_pixels does and writes it as a PNG
 // file at path, each strip of rows going to the encoder as it comes back.

@@ -234,7 +234,9 @@ void build_every_pipeline(Renderer& renderer, WGPUDevice device)
     for (std::uint32_t kind = 0; kind < sprite_kind_count; ++kind) {
         static_cast<void>(pipeline_for(renderer, device, static_cast<SpriteKind>(kind)));
     }
-    static_cast<void>(halo_pipeline(renderer, device));
+    if (renderer.halo_drawing == HaloDrawing::OnePass) {
+        static_cast<void>(halo_pipeline(renderer, device));
+    }
 }
 
 namespace {

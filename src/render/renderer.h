@@ -17,9 +17,8 @@
 // consecutive sprites of one kind, in list order, so the blending is exactly
 // that of a single draw of the whole list.
 //
-// A run of halos is drawn by the halo pass instead (see sprites.wgsl): per
-// screen tile one quad for every four halos that reach it, which gives the
-// same pixels as a quad per halo at a fraction of the rasteriser's work.
+// A run of halos may be drawn by the halo pass instead (see sprites.wgsl): per
+// screen tile one quad for every four halos that reach it.
 //
 // Building a pipeline costs a software rasteriser tens of milliseconds, so the
 // first frame draws every kind with the general pipeline, which reads each
@@ -28,9 +27,14 @@
 // first in its list still drawn by the general one: the builds spread over
 // the first frames instead of stalling one. Either pipeline draws a sprite to
 // the same pixels.
-// How a run of halos is drawn: by the halo pass, or (to compare against it)
-// as one blended quad per halo like every other sprite.
-enum class HaloDrawing : std::uint8_t { OnePass, PerQuad };
+// How a run of halos is drawn: as one blended quad per halo like every other
+// sprite, or by the halo pass, which gives the same pixels (but for one level
+// in a few pixels in 100,000, where the quads' interpolated positions and the
+// pass's exact ones round apart). On the software rasteriser the pass costs
+// more than it saves: a halo's shading, not the rasterising and blending of
+// its layers, is most of its cost, and the pass shades each of its quads'
+// pixels for all four of its halos. So the quads are the default.
+enum class HaloDrawing : std::uint8_t { PerQuad, OnePass };
 
 struct Renderer {
     ShaderModule module;  // kept to build the pipelines not yet needed
@@ -48,7 +52,7 @@ struct Renderer {
     // The halo pass: its pipeline (built with the first frame that has
     // halos) and its instance buffer of batches, which grows as the
     // sprites' does.
-    HaloDrawing halo_drawing = HaloDrawing::OnePass;
+    HaloDrawing halo_drawing = HaloDrawing::PerQuad;
     RenderPipeline halo_pipeline;
     Buffer halos;
     std::uint64_t halo_capacity = 0;
@@ -73,9 +77,9 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format);
 // The pipeline that draws one kind, built now unless it is built already.
 WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind);
 
-// Builds every pipeline a frame may need now: each kind's own and the halo
-// pass. Whoever times frames calls this first, so that no frame pays for a
-// build.
+// Builds every pipeline a frame may need now: each kind's own, and the halo
+// pass's when halos are drawn by it. Whoever times frames calls this first,
+// so that no frame pays for a build.
 void build_every_pipeline(Renderer& renderer, WGPUDevice device);
 
 // Records one frame into `target`: the screen size and the sprites go through
