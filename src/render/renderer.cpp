@@ -17,24 +17,26 @@ std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count)
 
 namespace {
 
-Buffer make_sprite_buffer(WGPUDevice device, std::uint64_t capacity)
+// An instance buffer "sprites" or "halos", written through the queue.
+template <typename Instance>
+Buffer make_instance_buffer(WGPUDevice device, const char* label, std::uint64_t capacity)
 {
     const WGPUBufferDescriptor descriptor{
-        .label = to_string_view("sprites"),
+        .label = to_string_view(label),
         .usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst,
-        .size = capacity * sizeof(Sprite),
+        .size = capacity * sizeof(Instance),
     };
     return Buffer{wgpuDeviceCreateBuffer(device, &descriptor)};
 }
 
+Buffer make_sprite_buffer(WGPUDevice device, std::uint64_t capacity)
+{
+    return make_instance_buffer<Sprite>(device, "sprites", capacity);
+}
+
 Buffer make_halo_buffer(WGPUDevice device, std::uint64_t capacity)
 {
-    const WGPUBufferDescriptor descriptor{
-        .label = to_string_view("halos"),
-        .usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst,
-        .size = capacity * sizeof(HaloBatch),
-    };
-    return Buffer{wgpuDeviceCreateBuffer(device, &descriptor)};
+    return make_instance_buffer<HaloBatch>(device, "halos", capacity);
 }
 
 // Room for a board's halo batches at a common screen size from the start;

@@ -48,6 +48,11 @@ struct VertexOut {
     @location(5) @interpolate(flat, either) half: vec2<f32>,
 }
 
+// A point on the target in pixels, y down, in clip space.
+fn clip_position(world: vec2<f32>) -> vec4<f32> {
+    return vec4<f32>(world.x / globals.screen.x * 2.0 - 1.0, 1.0 - world.y / globals.screen.y * 2.0, 0.0, 1.0);
+}
+
 @vertex
 fn vs(@builtin(vertex_index) index: u32,
       @location(0) center: vec2<f32>,
@@ -64,8 +69,7 @@ fn vs(@builtin(vertex_index) index: u32,
     var out: VertexOut;
     // Clip w stays 1, so `local` and `world` interpolate linearly and arrive at
     // each fragment as the position of that pixel's centre.
-    out.position = vec4<f32>(world.x / globals.screen.x * 2.0 - 1.0,
-                             1.0 - world.y / globals.screen.y * 2.0, 0.0, 1.0);
+    out.position = clip_position(world);
     out.local = local;
     out.world = world;
     out.color = color;
@@ -714,8 +718,7 @@ fn halo_vs(@builtin(vertex_index) index: u32,
         vec2<f32>(0.0, 1.0), vec2<f32>(1.0, 0.0), vec2<f32>(1.0, 1.0));
     let world = mix(rect.xy, rect.zw, corners[index]);
     var out: HaloBatchOut;
-    out.position = vec4<f32>(world.x / globals.screen.x * 2.0 - 1.0,
-                             1.0 - world.y / globals.screen.y * 2.0, 0.0, 1.0);
+    out.position = clip_position(world);
     out.place0 = place0;
     out.color0 = color0;
     out.place1 = place1;
