@@ -83,7 +83,6 @@ enum WGPUBufferBindingType : std::uint32_t {
     WGPUBufferBindingType_BindingNotUsed = 0x0,
     WGPUBufferBindingType_Undefined = 0x1,
     WGPUBufferBindingType_Uniform = 0x2,
-    WGPUBufferBindingType_ReadOnlyStorage = 0x4,
 };
 
 enum WGPUCallbackMode : std::uint32_t {
@@ -251,7 +250,6 @@ enum WGPUTextureViewDimension : std::uint32_t {
 enum WGPUVertexFormat : std::uint32_t {
     WGPUVertexFormat_Float32x2 = 0x1D,
     WGPUVertexFormat_Float32x4 = 0x1F,
-    WGPUVertexFormat_Uint32x2 = 0x21,
 };
 
 enum WGPUVertexStepMode : std::uint32_t {
@@ -274,7 +272,6 @@ inline constexpr WGPUBufferUsage WGPUBufferUsage_CopySrc = 0x4;
 inline constexpr WGPUBufferUsage WGPUBufferUsage_CopyDst = 0x8;
 inline constexpr WGPUBufferUsage WGPUBufferUsage_Vertex = 0x20;
 inline constexpr WGPUBufferUsage WGPUBufferUsage_Uniform = 0x40;
-inline constexpr WGPUBufferUsage WGPUBufferUsage_Storage = 0x80;
 
 using WGPUColorWriteMask = WGPUFlags;
 inline constexpr WGPUColorWriteMask WGPUColorWriteMask_All = 0xF;
