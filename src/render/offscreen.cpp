@@ -184,13 +184,14 @@ Result<PictureDevice> make_picture_device(GpuBackend backend, const DeviceHooks&
 // memory) come back as its text, and nothing taken counts until they are in.
 Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites,
                           GpuBackend backend, const DeviceHooks& hooks, std::uint64_t largest_copy,
-                          const StripTaker& take)
+                          HaloDrawing halos, const StripTaker& take)
 {
     Result<PictureDevice> made = make_picture_device(backend, hooks);
     if (!made.ok()) {
         return made.error();
     }
     auto& [gpu, renderer] = made.value();
+    renderer.halo_drawing = halos;
     const std::uint64_t device_largest = largest_buffer(gpu.device.get());
     const std::uint64_t copy_limit =
         largest_copy == 0 ? device_largest : std::min(largest_copy, device_largest);
@@ -216,11 +217,12 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
 
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
                                                 std::span<const Sprite> sprites, GpuBackend backend,
-                                                std::uint64_t largest_copy, const DeviceHooks& hooks)
+                                                std::uint64_t largest_copy, const DeviceHooks& hooks,
+                                                HaloDrawing halos)
 {
     std::vector<std::uint8_t> pixels;
     Status read = draw_and_read_back(
-        width, height, sprites, backend, hooks, largest_copy,
+        width, height, sprites, backend, hooks, largest_copy, halos,
         [&](const std::uint8_t* rows, std::size_t, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 pixels.reserve(std::size_t{width} * 4 * height);
@@ -242,7 +244,7 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
     // buffer into the encoder.
     std::optional<PngWriter> writer;
     Status read = draw_and_read_back(
-        width, height, sprites, GpuBackend::Any, {}, largest_copy,
+        width, height, sprites, GpuBackend::Any, {}, largest_copy, HaloDrawing::PerQuad,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 Result<PngWriter> started = start_png_file(path, width, height);
@@ -273,6 +275,8 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
     Texture texture =
         make_target_texture(gpu.device.get(), "bench", WGPUTextureUsage_RenderAttachment, width, height);
     TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
+    // Frames are timed from the first: none may pay for a pipeline's build.
+    build_every_pipeline(renderer, gpu.device.get());
     if (Status clean = errors.finish(); !clean.ok()) {
         return clean.error();
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <span>
 
 #include "render/gpu_device.h"
 #include "render/sprite_shader_source.h"
@@ -16,15 +17,50 @@ std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count)
 
 namespace {
 
-Buffer make_sprite_buffer(WGPUDevice device, std::uint64_t capacity)
+// An instance buffer "sprites" or "halos", written through the queue.
+template <typename Instance>
+Buffer make_instance_buffer(WGPUDevice device, const char* label, std::uint64_t capacity)
 {
     const WGPUBufferDescriptor descriptor{
-        .label = to_string_view("sprites"),
+        .label = to_string_view(label),
         .usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst,
-        .size = capacity * sizeof(Sprite),
+        .size = capacity * sizeof(Instance),
     };
     return Buffer{wgpuDeviceCreateBuffer(device, &descriptor)};
 }
+
+Buffer make_sprite_buffer(WGPUDevice device, std::uint64_t capacity)
+{
+    return make_instance_buffer<Sprite>(device, "sprites", capacity);
+}
+
+Buffer make_halo_buffer(WGPUDevice device, std::uint64_t capacity)
+{
+    return make_instance_buffer<HaloBatch>(device, "halos", capacity);
+}
+
+// Room for a board's halo batches at a common screen size from the start;
+// larger frames grow it once, by powers of two.
+constexpr std::uint64_t initial_halo_capacity = 16384;
+
+// A batch as the halo pass's vertex stage reads it: the rectangle, each
+// halo's place and colour, then the halos' params two to a vector.
+constexpr std::array<WGPUVertexAttribute, 11> halo_batch_attributes = [] {
+    std::array<WGPUVertexAttribute, 11> attributes{};
+    attributes[0] = {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(HaloBatch, x0), .shaderLocation = 0};
+    for (std::uint32_t slot = 0; slot < halos_per_batch; ++slot) {
+        const std::uint64_t at = offsetof(HaloBatch, slots) + slot * sizeof(HaloSlot);
+        attributes[1 + 2 * slot] = {.format = WGPUVertexFormat_Float32x4,
+                                    .offset = at + offsetof(HaloSlot, center),
+                                    .shaderLocation = 1 + 2 * slot};
+        attributes[2 + 2 * slot] = {.format = WGPUVertexFormat_Float32x4,
+                                    .offset = at + offsetof(HaloSlot, color),
+                                    .shaderLocation = 2 + 2 * slot};
+    }
+    attributes[9] = {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(HaloBatch, params01), .shaderLocation = 9};
+    attributes[10] = {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(HaloBatch, params23), .shaderLocation = 10};
+    return attributes;
+}();
 
 // The record's fields, in order, as the shader's locations 0 to 4.
 constexpr std::array<WGPUVertexAttribute, 5> sprite_attributes{{
@@ -49,33 +85,34 @@ constexpr WGPUBlendState blend{.color = over, .alpha = over};
 // lines). A longer list grows the storage once; it is kept from then on.
 constexpr std::size_t expected_runs = 256;
 
-// A pipeline "dots" for one kind number, or -1 for the general one.
-RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, float kind)
+// What differs between the sprite pipelines and the halo pass's.
+struct PipelineShape {
+    const char* vertex_entry = "vs";
+    const char* fragment_entry = "fs";
+    WGPUPipelineLayout layout = nullptr;
+    WGPUVertexBufferLayout instances;
+    std::span<const WGPUConstantEntry> constants;
+};
+
+RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, const PipelineShape& shape)
 {
-    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind};
-    const WGPUVertexBufferLayout sprite_layout{
-        .stepMode = WGPUVertexStepMode_Instance,
-        .arrayStride = sizeof(Sprite),
-        .attributeCount = sprite_attributes.size(),
-        .attributes = sprite_attributes.data(),
-    };
     const WGPUColorTargetState target{
         .format = renderer.target_format, .blend = &blend, .writeMask = WGPUColorWriteMask_All};
     const WGPUFragmentState fragment{
         .module = renderer.module.get(),
-        .entryPoint = to_string_view("fs"),
-        .constantCount = 1,
-        .constants = &constant,
+        .entryPoint = to_string_view(shape.fragment_entry),
+        .constantCount = shape.constants.size(),
+        .constants = shape.constants.data(),
         .targetCount = 1,
         .targets = &target,
     };
     const WGPURenderPipelineDescriptor pipeline_descriptor{
         .label = to_string_view("dots"),
-        .layout = renderer.pipeline_layout.get(),
+        .layout = shape.layout,
         .vertex = {.module = renderer.module.get(),
-                   .entryPoint = to_string_view("vs"),
+                   .entryPoint = to_string_view(shape.vertex_entry),
                    .bufferCount = 1,
-                   .buffers = &sprite_layout},
+                   .buffers = &shape.instances},
         .primitive = {
             .topology = WGPUPrimitiveTopology_TriangleList,
             .frontFace = WGPUFrontFace_CCW,
@@ -86,6 +123,46 @@ RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, float 
     };
     return RenderPipeline{wgpuDeviceCreateRenderPipeline(device, &pipeline_descriptor)};
 }
+
+// A pipeline "dots" for one kind number, or -1 for the general one.
+RenderPipeline make_sprite_pipeline(const Renderer& renderer, WGPUDevice device, float kind)
+{
+    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind};
+    return make_pipeline(renderer, device,
+                         {.layout = renderer.pipeline_layout.get(),
+                          .instances = {.stepMode = WGPUVertexStepMode_Instance,
+                                        .arrayStride = sizeof(Sprite),
+                                        .attributeCount = sprite_attributes.size(),
+                                        .attributes = sprite_attributes.data()},
+                          .constants = {&constant, 1}});
+}
+
+RenderPipeline make_halo_pipeline(const Renderer& renderer, WGPUDevice device)
+{
+    return make_pipeline(renderer, device,
+                         {.vertex_entry = "halo_vs",
+                          .fragment_entry = "halo_fs",
+                          .layout = renderer.pipeline_layout.get(),
+                          .instances = {.stepMode = WGPUVertexStepMode_Instance,
+                                        .arrayStride = sizeof(HaloBatch),
+                                        .attributeCount = halo_batch_attributes.size(),
+                                        .attributes = halo_batch_attributes.data()}});
+}
+
+PipelineLayout make_pipeline_layout(WGPUDevice device, const char* label, const BindGroupLayout& group_layout)
+{
+    const WGPUBindGroupLayout layouts[] = {group_layout.get()};
+    const WGPUPipelineLayoutDescriptor descriptor{
+        .label = to_string_view(label), .bindGroupLayoutCount = 1, .bindGroupLayouts = layouts};
+    return PipelineLayout{wgpuDeviceCreatePipelineLayout(device, &descriptor)};
+}
+
+constexpr WGPUBindGroupLayoutEntry globals_entry{
+    .binding = 0,
+    .visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment,
+    .buffer = {.type = WGPUBufferBindingType_Uniform},
+};
+
 
 }  // namespace
 
@@ -103,13 +180,8 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     };
     Buffer globals{wgpuDeviceCreateBuffer(device, &globals_descriptor)};
 
-    const WGPUBindGroupLayoutEntry layout_entry{
-        .binding = 0,
-        .visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment,
-        .buffer = {.type = WGPUBufferBindingType_Uniform},
-    };
     const WGPUBindGroupLayoutDescriptor layout_descriptor{
-        .label = to_string_view("globals"), .entryCount = 1, .entries = &layout_entry};
+        .label = to_string_view("globals"), .entryCount = 1, .entries = &globals_entry};
     const BindGroupLayout bind_group_layout{wgpuDeviceCreateBindGroupLayout(device, &layout_descriptor)};
 
     const WGPUBindGroupEntry group_entry{.binding = 0, .buffer = globals.get(), .size = WGPU_WHOLE_SIZE};
@@ -121,22 +193,20 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     };
     BindGroup bind_group{wgpuDeviceCreateBindGroup(device, &group_descriptor)};
 
-    const WGPUBindGroupLayout layouts[] = {bind_group_layout.get()};
-    const WGPUPipelineLayoutDescriptor pipeline_layout_descriptor{
-        .label = to_string_view("dots"), .bindGroupLayoutCount = 1, .bindGroupLayouts = layouts};
-    PipelineLayout pipeline_layout{wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_descriptor)};
-
     Renderer renderer{
         .module = std::move(module),
-        .pipeline_layout = std::move(pipeline_layout),
+        .pipeline_layout = make_pipeline_layout(device, "dots", bind_group_layout),
         .target_format = target_format,
         .globals = std::move(globals),
         .bind_group = std::move(bind_group),
         .sprites = make_sprite_buffer(device, initial_sprite_capacity),
         .capacity = initial_sprite_capacity,
+        .halos = make_halo_buffer(device, initial_halo_capacity),
+        .halo_capacity = initial_halo_capacity,
     };
-    renderer.general = make_pipeline(renderer, device, -1.0f);
+    renderer.general = make_sprite_pipeline(renderer, device, -1.0f);
     renderer.runs.reserve(expected_runs);
+    renderer.halo_runs.reserve(expected_runs);
     return renderer;
 }
 
@@ -154,9 +224,31 @@ WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKin
 {
     RenderPipeline& pipeline = renderer.pipelines[static_cast<std::size_t>(kind)];
     if (!pipeline) {
-        pipeline = make_pipeline(renderer, device, kind_number(kind));
+        pipeline = make_sprite_pipeline(renderer, device, kind_number(kind));
     }
     return pipeline.get();
+}
+
+namespace {
+
+WGPURenderPipeline halo_pipeline(Renderer& renderer, WGPUDevice device)
+{
+    if (!renderer.halo_pipeline) {
+        renderer.halo_pipeline = make_halo_pipeline(renderer, device);
+    }
+    return renderer.halo_pipeline.get();
+}
+
+}  // namespace
+
+void build_every_pipeline(Renderer& renderer, WGPUDevice device)
+{
+    for (std::uint32_t kind = 0; kind < sprite_kind_count; ++kind) {
+        static_cast<void>(pipeline_for(renderer, device, static_cast<SpriteKind>(kind)));
+    }
+    if (renderer.halo_drawing == HaloDrawing::OnePass) {
+        static_cast<void>(halo_pipeline(renderer, device));
+    }
 }
 
 namespace {
@@ -178,6 +270,37 @@ WGPURenderPipeline pipeline_now(Renderer& renderer, WGPUDevice device, SpriteKin
 
 }  // namespace
 
+namespace {
+
+// Cuts the frame's halo runs into tiles and sends their batches to the GPU,
+// growing the buffer when they no longer fit.
+void prepare_halo_pass(Renderer& renderer, WGPUDevice device, WGPUQueue queue, std::uint32_t width,
+                       std::uint32_t height, std::span<const Sprite> sprites)
+{
+    clear_halo_tiles(renderer.tiles);
+    renderer.halo_runs.clear();
+    if (renderer.halo_drawing != HaloDrawing::OnePass) {
+        return;
+    }
+    for (const SpriteRun& run : renderer.runs) {
+        if (run.kind == SpriteKind::Halo) {
+            renderer.halo_runs.push_back(add_halo_tiles(renderer.tiles, sprites, run.first, run.count, width, height));
+        }
+    }
+    const std::vector<HaloBatch>& batches = renderer.tiles.batches;
+    if (batches.empty()) {
+        return;
+    }
+    if (const std::uint64_t capacity = grown_capacity(renderer.halo_capacity, batches.size());
+        capacity != renderer.halo_capacity) {
+        renderer.halos = make_halo_buffer(device, capacity);
+        renderer.halo_capacity = capacity;
+    }
+    wgpuQueueWriteBuffer(queue, renderer.halos.get(), 0, batches.data(), batches.size() * sizeof(HaloBatch));
+}
+
+}  // namespace
+
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites)
 {
@@ -192,6 +315,7 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
         wgpuQueueWriteBuffer(queue, renderer.sprites.get(), 0, sprites.data(), sprites.size_bytes());
     }
     split_into_runs(sprites, renderer.runs);
+    prepare_halo_pass(renderer, device, queue, width, height, sprites);
 
     const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("frame")};
     const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(device, &encoder_descriptor)};
@@ -205,10 +329,25 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
         .label = to_string_view("wall"), .colorAttachmentCount = 1, .colorAttachments = &attachment};
     const RenderPassEncoder pass{wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor)};
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, renderer.bind_group.get(), 0, nullptr);
-    wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
     bool may_build = renderer.frames > 0;
+    bool sprites_bound = false;
     WGPURenderPipeline current = nullptr;
+    auto halo_run = renderer.halo_runs.begin();
     for (const SpriteRun& run : renderer.runs) {
+        if (run.kind == SpriteKind::Halo && renderer.halo_drawing == HaloDrawing::OnePass) {
+            const HaloTileRange tiles = *halo_run++;
+            if (tiles.count == 0) continue;
+            current = halo_pipeline(renderer, device);
+            wgpuRenderPassEncoderSetPipeline(pass.get(), current);
+            wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.halos.get(), 0, WGPU_WHOLE_SIZE);
+            sprites_bound = false;
+            wgpuRenderPassEncoderDraw(pass.get(), 6, tiles.count, 0, tiles.first);
+            continue;
+        }
+        if (!sprites_bound) {
+            wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
+            sprites_bound = true;
+        }
         const WGPURenderPipeline pipeline = pipeline_now(renderer, device, run.kind, may_build);
         if (pipeline != current) {
             wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/gpu_handles.h"
+#include "render/halo_tiles.h"
 #include "render/sprite.h"
 #include "render/sprite_runs.h"
 #include "result.h"
@@ -17,6 +18,9 @@
 // consecutive sprites of one kind, in list order, so the blending is exactly
 // that of a single draw of the whole list.
 //
+// A run of halos may be drawn by the halo pass instead (see sprites.wgsl): per
+// screen tile one quad for every four halos that reach it.
+//
 // Building a pipeline costs a software rasteriser tens of milliseconds, so the
 // first frame draws every kind with the general pipeline, which reads each
 // sprite's kind itself (one build, and a picture that needs no other). From
@@ -24,6 +28,15 @@
 // first in its list still drawn by the general one: the builds spread over
 // the first frames instead of stalling one. Either pipeline draws a sprite to
 // the same pixels.
+// How a run of halos is drawn: as one blended quad per halo like every other
+// sprite, or by the halo pass, which gives the same pixels (but for one level
+// in a few pixels in 100,000, where the quads' interpolated positions and the
+// pass's exact ones round apart). On the software rasteriser the pass costs
+// more than it saves: a halo's shading, not the rasterising and blending of
+// its layers, is most of its cost, and the pass shades each of its quads'
+// pixels for all four of its halos. So the quads are the default.
+enum class HaloDrawing : std::uint8_t { PerQuad, OnePass };
+
 struct Renderer {
     ShaderModule module;  // kept to build the pipelines not yet needed
     PipelineLayout pipeline_layout;
@@ -36,6 +49,16 @@ struct Renderer {
     Buffer sprites;    // the instance buffer, capacity sprites of 64 bytes
     std::uint64_t capacity = 0;
     std::vector<SpriteRun> runs;  // the last frame's runs; the storage is kept for the next
+
+    // The halo pass: its pipeline (built with the first frame that has
+    // halos) and its instance buffer of batches, which grows as the
+    // sprites' does.
+    HaloDrawing halo_drawing = HaloDrawing::PerQuad;
+    RenderPipeline halo_pipeline;
+    Buffer halos;
+    std::uint64_t halo_capacity = 0;
+    HaloTiles tiles;  // the last frame's tiles; the storage is kept for the next
+    std::vector<HaloTileRange> halo_runs;  // each halo run's tiles, in run order
 };
 
 inline constexpr std::uint64_t initial_sprite_capacity = 8192;
@@ -59,9 +82,15 @@ Result<Renderer> make_checked_renderer(WGPUInstance instance, WGPUDevice device,
 // The pipeline that draws one kind, built now unless it is built already.
 WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind);
 
+// Builds every pipeline a frame may need now: each kind's own, and the halo
+// pass's when halos are drawn by it. Whoever times frames calls this first,
+// so that no frame pays for a build.
+void build_every_pipeline(Renderer& renderer, WGPUDevice device);
+
 // Records one frame into `target`: the screen size and the sprites go through
 // the queue, then one pass "wall" clears to the backdrop and draws the sprites
-// in list order, one draw per run of one kind. Returns the finished command
+// in list order, one draw per run of one kind (a run of halos with the halo
+// pass, as renderer.halo_drawing says). Returns the finished command
 // buffer, not submitted.
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites);

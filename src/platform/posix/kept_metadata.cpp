@@ -49,9 +49,11 @@ void copy_attribute(int original, const char* name, int replacement)
 void keep_owner_and_attributes(int original, const struct stat& status, int replacement)
 {
     // Root may give the file back to its owner; an ordinary user may still
-    // give it a group of their own.
-    if (::fchown(replacement, status.st_uid, status.st_gid) != 0) {
-        ::fchown(replacement, static_cast<uid_t>(-1), status.st_gid);
+    // give it a group of their own. Where neither is allowed the file keeps
+    // the caller's, which is no error: the rest is still kept.
+    if (::fchown(replacement, status.st_uid, status.st_gid) != 0 &&
+        ::fchown(replacement, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        errno = 0;
     }
     bool had_access_list = false;
     const std::vector<char> names = attribute_names(original);
