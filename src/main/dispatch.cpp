@@ -1,6 +1,7 @@
 #include "main/dispatch.h"
 
 #include <ostream>
+#include <string>
 #include <type_traits>
 
 #include "main/usage.h"
@@ -33,7 +34,7 @@ int fail(std::ostream& err, std::string_view message, int status)
     return status;
 }
 
-int dispatch(const Options& options, std::ostream& out, std::ostream& err, const ModeRuns& runs)
+int dispatch(const Options& options, std::ostream& err, const ModeRuns& runs)
 {
     return std::visit(
         [&](const auto& mode) {
@@ -41,8 +42,7 @@ int dispatch(const Options& options, std::ostream& out, std::ostream& err, const
             if constexpr (std::is_same_v<M, SettingsMode>) {
                 return show_settings(mode.owner, err, runs);
             } else if constexpr (std::is_same_v<M, HelpMode>) {
-                out << usage_text() << '\n' << std::flush;
-                return 0;
+                return status_of(runs.output(std::string(usage_text()) + "\n"), err);
             } else if constexpr (std::is_same_v<M, SnapshotMode>) {
                 return status_of(runs.snapshot(options), err);
             } else if constexpr (std::is_same_v<M, BenchMode>) {

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "main/snapshot_plan.h"
+#include "platform/broken_pipe.h"
 #include "platform/whole_file.h"
 #include "render/offscreen.h"
 #include "show/show.h"
@@ -37,6 +38,7 @@ Status write_moment(const SnapshotRun& run, const Options& options, const std::s
 Status run_snapshot(const Options& options)
 {
     make_file_size_limit_an_error();
+    make_broken_pipe_an_error();
     const std::string& path = std::get<SnapshotMode>(options.mode).path;
     SnapshotRun run{
         .show = make_show(options.seed,

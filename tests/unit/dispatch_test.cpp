@@ -17,6 +17,8 @@ struct Recorder {
     std::uint64_t box_owner = 0;
     std::string box_title;
     std::string box_text;
+    std::string out;
+    Status output_outcome = success();
 
     ModeRuns runs()
     {
@@ -32,6 +34,11 @@ struct Recorder {
                     box_text = text;
                     return box;
                 },
+            .output =
+                [this](std::string_view text) {
+                    out += text;
+                    return output_outcome;
+                },
         };
     }
 };
@@ -44,10 +51,9 @@ struct Outcome {
 
 Outcome run(const Options& options, Recorder& recorder)
 {
-    std::ostringstream out;
     std::ostringstream err;
-    const int status = dispatch(options, out, err, recorder.runs());
-    return {.status = status, .out = out.str(), .err = err.str()};
+    const int status = dispatch(options, err, recorder.runs());
+    return {.status = status, .out = recorder.out, .err = err.str()};
 }
 
 }  // namespace
@@ -97,6 +103,14 @@ TEST(Dispatch, HelpPrintsTheUsageAndOneNewlineAndRunsNothing)
     EXPECT_EQ(got.out, std::string(usage_text()) + "\n");
     EXPECT_EQ(got.err, "");
     EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST(Dispatch, UsageThatCannotBeWrittenIsAnError)
+{
+    Recorder recorder{.output_outcome = failure("No space left on device (os error 28)")};
+    const Outcome got = run(Options{.mode = HelpMode{}}, recorder);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "wexel-saver: No space left on device (os error 28)\n");
 }
 
 TEST(Dispatch, SettingsShowTheInformationBoxForTheOwner)
