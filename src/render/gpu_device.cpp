@@ -8,6 +8,7 @@
 #include "platform/graphics_drivers.h"
 #include "platform/headless_graphics.h"
 #include "platform/quiet_standard_error.h"
+#include "render/driver_needs.h"
 
 std::string to_string(WGPUStringView text)
 {
@@ -27,6 +28,9 @@ WGPUStringView to_string_view(std::string_view text)
 
 Result<Instance> make_instance(DrawingFor use)
 {
+    if (Status fits = check_resource_limits(drivers_first_needs()); !fits.ok()) {
+        return fits.error();
+    }
     if (use == DrawingFor::Offscreen) {
         prefer_surfaceless_graphics();
     } else {
@@ -150,6 +154,17 @@ Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& req
     return adapter;
 }
 
+WGPUBackendType adapter_backend(WGPUAdapter adapter)
+{
+    WGPUAdapterInfo info{};
+    if (wgpuAdapterGetInfo(adapter, &info) != WGPUStatus_Success) {
+        return WGPUBackendType_Undefined;
+    }
+    const WGPUBackendType backend = info.backendType;
+    wgpuAdapterInfoFreeMembers(info);
+    return backend;
+}
+
 WGPULimits device_limits(const WGPULimits& adapter)
 {
     // A maximum the adapter cannot reach is asked for at the adapter's value.
@@ -218,6 +233,9 @@ void take_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringVi
 
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks)
 {
+    if (Status fits = check_resource_limits(driver_needs(adapter_backend(adapter), 0)); !fits.ok()) {
+        return fits.error();
+    }
     const QuietStandardError quiet;
     WGPULimits offered{};
     if (wgpuAdapterGetLimits(adapter, &offered) != WGPUStatus_Success) {
@@ -262,6 +280,7 @@ Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend bac
         .instance = std::move(instance.value()),
         .device = std::move(device.value()),
         .queue = std::move(queue),
+        .backend = adapter_backend(adapter->get()),
     };
 }
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/window.h"
+#include "render/driver_needs.h"
 #include "render/gpu_device.h"
 
 namespace {
@@ -50,6 +51,13 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
     Result<Adapter> adapter = request_adapter(
         instance.get(), AdapterRequest{.power = WGPUPowerPreference_LowPower, .compatible_surface = surface.get()});
     if (!adapter) return adapter.error();
+    // Up to four of the window's pictures are in the driver's hands at once:
+    // the surface's textures in flight and the one being drawn.
+    const std::uint64_t surface_bytes = std::uint64_t{std::max<std::uint32_t>(width, 1)} *
+                                        std::max<std::uint32_t>(height, 1) * 4 * 4;
+    if (Status fits = check_resource_limits(driver_needs(adapter_backend(adapter->get()), surface_bytes)); !fits) {
+        return fits.error();
+    }
     Result<Device> device = request_device(instance.get(), adapter->get());
     if (!device) return device.error();
 

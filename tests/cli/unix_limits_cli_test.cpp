@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,5 +94,31 @@ TEST(UnixStreams, OutputThatIsLostEndsWithTheSystemsReasonAndStatusOne)
         {"picture into a FIFO whose reader left",
          "mkfifo pipe && (head -c 1 pipe >/dev/null &) && exec $W --snapshot pipe --size 1920x1080 --seconds 0", 1,
          "wexel-saver: Broken pipe \\(os error 32\\)\n"},
+    });
+}
+
+TEST(UnixLimits, LimitsTooLowForTheRendererEndInOneLineNeverASignal)
+{
+    const char* address_space = "wexel-saver: the address-space limit \\(ulimit -v\\) is below the 1024 MiB the renderer needs\n";
+    const char* file_size = "wexel-saver: the file-size limit \\(ulimit -f\\) is below the [0-9]+ MiB the renderer needs\n";
+    expect_each({
+        {"snapshot, small address space", "ulimit -v 400000; exec $W --snapshot out.png --size 640x400", 1,
+         address_space},
+        {"bench, small address space", "ulimit -v 400000; exec $W --bench --size 640x400 --seconds 0", 1,
+         address_space},
+        {"snapshot, tiny address space", "ulimit -v 100000; exec $W --snapshot out.png --size 640x400", 1,
+         address_space},
+        {"snapshot, address space enough", "ulimit -v 1200000; exec $W --snapshot out.png --size 640x400", 0, ""},
+        // The software Vulkan driver keeps the GPU's memory in a file.
+        {"snapshot, tiny file size", "ulimit -f 10; exec $W --snapshot out.png --size 640x400", 1, file_size},
+        {"bench, tiny file size", "ulimit -f 10; exec $W --bench --size 640x400 --seconds 0", 1, file_size},
+        {"large snapshot, file size for a small one", "ulimit -f 20000; exec $W --snapshot out.png --size 3840x2160", 1,
+         file_size},
+        {"snapshot, file size enough", "ulimit -f 40000; exec $W --snapshot out.png --size 640x400", 0, ""},
+    });
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "the window's cases need an X display";
+    expect_each({
+        {"window, small address space", "ulimit -v 400000; exec $W --window", 1, address_space},
+        {"window, tiny file size", "ulimit -f 10; exec $W --window", 1, file_size},
     });
 }
