@@ -1,5 +1,6 @@
 #include "main/dispatch.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -30,7 +31,13 @@ int show_settings(std::uint64_t owner, std::ostream& err, const ModeRuns& runs)
 
 int fail(std::ostream& err, std::string_view message, int status)
 {
-    err << "wexel-saver: " << message << '\n' << std::flush;
+    // The GPU layer puts lines of context under its message (" - While
+    // calling [Surface].Configure().", places in its own source); an error
+    // is one line, and the first one says what went wrong.
+    const std::size_t start = std::min(message.find_first_not_of("\r\n"), message.size());
+    std::string_view line = message.substr(start);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    err << "wexel-saver: " << line << '\n' << std::flush;
     return status;
 }
 

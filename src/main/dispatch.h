@@ -25,7 +25,8 @@ struct ModeRuns {
 };
 
 // Writes the error line "wexel-saver: <message>" to err and returns status,
-// for the entry point to end the process with.
+// for the entry point to end the process with. A message of several lines
+// is cut to its first: every error is one line.
 int fail(std::ostream& err, std::string_view message, int status);
 
 // Runs the mode the options ask for and returns the process's exit status:

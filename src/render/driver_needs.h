@@ -10,6 +10,7 @@
 // margin above the last limit that held in every run:
 // - address space: about 880 MiB before the first device through Vulkan,
 //   about 700 MiB through OpenGL ES, whatever the picture's size;
+// - open files: 6 for a device, one more for each window beyond the first;
 // - file size: Mesa's Vulkan driver keeps all device memory in one memory
 //   file, 14 MiB to start with, growing by every texture and buffer made;
 //   OpenGL ES keeps none in files.

@@ -110,6 +110,14 @@ bool size_changes(const WGPUSurfaceConfiguration& configuration, std::uint32_t w
 
 void resize(WindowGraphics& graphics, std::uint32_t width, std::uint32_t height)
 {
+    // A window that grows past the largest texture the GPU draws (its host
+    // stretched over several screens) is drawn as far as that goes, rather
+    // than refused by the library in the middle of the run.
+    WGPULimits limits{};
+    if (wgpuDeviceGetLimits(graphics.device.get(), &limits) == WGPUStatus_Success) {
+        width = std::min(width, limits.maxTextureDimension2D);
+        height = std::min(height, limits.maxTextureDimension2D);
+    }
     if (!size_changes(graphics.configuration, width, height)) return;
     graphics.configuration.width = width;
     graphics.configuration.height = height;

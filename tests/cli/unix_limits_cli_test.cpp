@@ -42,6 +42,8 @@ Ended run_script(const std::string& script)
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(log, 2);
+        // Only the three standard descriptors, as from a shell's prompt.
+        ::close_range(3, ~0U, 0);
         for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal_number, SIG_DFL);
         ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -115,10 +117,16 @@ TEST(UnixLimits, LimitsTooLowForTheRendererEndInOneLineNeverASignal)
         {"large snapshot, file size for a small one", "ulimit -f 20000; exec $W --snapshot out.png --size 3840x2160", 1,
          file_size},
         {"snapshot, file size enough", "ulimit -f 40000; exec $W --snapshot out.png --size 640x400", 0, ""},
+        // Short of descriptors the library cannot even open /dev/null to
+        // keep its warnings out of standard error.
+        {"snapshot, few open files", "ulimit -n 5; exec $W --snapshot out.png --size 640x400", 1,
+         "wexel-saver: the open-files limit \\(ulimit -n\\) is below the 16 files the renderer needs\n"},
     });
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "the window's cases need an X display";
     expect_each({
         {"window, small address space", "ulimit -v 400000; exec $W --window", 1, address_space},
         {"window, tiny file size", "ulimit -f 10; exec $W --window", 1, file_size},
+        {"window, few open files", "ulimit -n 5; exec $W --window", 1,
+         "wexel-saver: the open-files limit \\(ulimit -n\\) is below the 16 files the renderer needs\n"},
     });
 }

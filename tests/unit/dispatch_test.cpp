@@ -141,9 +141,26 @@ TEST(Dispatch, SettingsBoxThatFailsIsAnError)
     EXPECT_EQ(got.err, "wexel-saver: Couldn't open X11 display\n");
 }
 
-TEST(Fail, WritesTheErrorLineAndGivesBackTheStatus)
+TEST(Fail, WritesOneErrorLineAndGivesBackTheStatus)
 {
-    std::ostringstream err;
-    EXPECT_EQ(fail(err, "unknown option ", 2), 2);
-    EXPECT_EQ(err.str(), "wexel-saver: unknown option \n");
+    struct Case {
+        const char* message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unknown option ", "wexel-saver: unknown option \n"},
+        {"", "wexel-saver: \n"},
+        // The GPU layer's context under its message.
+        {"Texture size exceeded maximum texture size.\n - While calling [Surface].Configure().\n",
+         "wexel-saver: Texture size exceeded maximum texture size.\n"},
+        {"vkCreateDevice failed with VK_ERROR_UNKNOWN\r\n    at CheckVkSuccessImpl (BackendVk.cpp:358)",
+         "wexel-saver: vkCreateDevice failed with VK_ERROR_UNKNOWN\n"},
+        {"\nleading break", "wexel-saver: leading break\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::ostringstream err;
+        EXPECT_EQ(fail(err, c.message, 2), 2);
+        EXPECT_EQ(err.str(), c.line);
+    }
 }
