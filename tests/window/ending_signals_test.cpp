@@ -3,79 +3,19 @@
 // savers and previews with SIGTERM, so none may linger.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "saver_process.h"
 #include "x_screen.h"
 
-extern char** environ;
-
 namespace {
-
-// The program started as a shell would start it in the foreground: every
-// ending signal at its default; standard error to a file, or closed.
-struct Started {
-    ChildExit child;
-    int err_fd = -1;
-
-    Started() = default;
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-    ~Started()
-    {
-        if (child.running()) {
-            kill(child.pid, SIGKILL);
-            waitpid(child.pid, nullptr, 0);
-        }
-        if (err_fd >= 0) close(err_fd);
-    }
-};
-
-void start(Started& started, const std::vector<std::string>& args, bool close_standard_error)
-{
-    started.err_fd = anonymous_file("wexel_signals");
-    std::vector<std::string> text{WEXEL_SAVER_PATH};
-    text.insert(text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (close_standard_error) {
-        posix_spawn_file_actions_addclose(&actions, 2);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, started.err_fd, 2);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal_number);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    if (posix_spawn(&started.child.pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) {
-        started.child.pid = -1;
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-}
 
 // Whether a window called "Wexel" is on the screen, whoever made it. SDL's
 // message box names its window in UTF-8 only, which XFetchName does not
@@ -141,11 +81,7 @@ TEST(EndingSignals, EndEveryModeAtOnceWithTheSignalsStatus)
 {
     const XConnection x = open_x();
     ASSERT_TRUE(x) << "no X display: the window tests run under scripts/test.sh";
-    const Window host = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 0, 0, 320, 240, 0, 0, 0);
-    XMapWindow(x.get(), host);
-    XSync(x.get(), False);
-    std::ostringstream host_id;
-    host_id << "0x" << std::hex << host;
+    const Window host = make_host_window(x.get(), 0, 0, 320, 240);
     const std::string picture = testing::TempDir() + "wexel_signals_" + std::to_string(getpid()) + ".png";
 
     // When the mode is at its work: its window is up, or its drivers loaded.
@@ -165,25 +101,23 @@ TEST(EndingSignals, EndEveryModeAtOnceWithTheSignalsStatus)
         // then receive the frame-rate lines.
         {"window with --fps and standard error closed", {"--window", "--fps"}, SIGHUP, window_shown, true},
         {"saver", {"/s"}, SIGTERM, window_shown},
-        {"preview", {"-window-id", host_id.str()}, SIGTERM,
+        {"preview", {"-window-id", window_id_text(host)}, SIGTERM,
          [&](pid_t) { return !windows_named(x.get(), "Wexel", host).empty(); }},
         {"bench", {"--bench", "--size", "1280x720", "--seconds", "600"}, SIGINT, drawing},
         {"snapshot", {"--snapshot", picture, "--size", "4000x3000", "--seconds", "0"}, SIGHUP, drawing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(c.signal_number));
-        Started started;
-        start(started, c.args, c.close_standard_error);
-        ASSERT_GT(started.child.pid, 0);
-        const bool at_work = eventually([&] { return !started.child.running() || c.at_work(started.child.pid); });
-        ASSERT_TRUE(at_work && started.child.running()) << file_contents(started.err_fd);
+        SaverProcess saver(c.args, c.close_standard_error);
+        ASSERT_TRUE(saver.started());
+        const bool at_work = eventually([&] { return !saver.running() || c.at_work(saver.pid()); });
+        ASSERT_TRUE(at_work && saver.running()) << saver.err();
         if (c.close_standard_error) {
-            EXPECT_EQ(descriptor_target(started.child.pid, 2), "/dev/null");
+            EXPECT_EQ(descriptor_target(saver.pid(), 2), "/dev/null");
         }
-        kill(started.child.pid, c.signal_number);
-        const std::optional<int> status = started.child.exit_status(5s);
-        EXPECT_EQ(status, 128 + c.signal_number);
-        EXPECT_EQ(file_contents(started.err_fd), "");
+        kill(saver.pid(), c.signal_number);
+        EXPECT_EQ(saver.exit_status(5s), 128 + c.signal_number);
+        EXPECT_EQ(saver.err(), "");
         // Nothing of the mode stays behind: its windows (the settings box
         // too, shown by a process of its own) are gone with it.
         EXPECT_TRUE(eventually([&] { return !wexel_window_shown(x.get()); }, 5s));

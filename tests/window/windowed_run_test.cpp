@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 
 #include "drawn_windows.h"
 #include "saver_process.h"
@@ -126,12 +125,8 @@ TEST_F(WindowedRun, SaverEndsOnAMoveOfNineButNotOfEight)
 
 TEST_F(WindowedRun, PreviewDrawsInsideItsParentIgnoresInputAndEndsWithIt)
 {
-    const Window parent = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 60, 80, 320, 240, 0, 0, 0);
-    XMapWindow(x.get(), parent);
-    XSync(x.get(), False);
-    std::ostringstream id;
-    id << "0x" << std::hex << parent;
-    SaverProcess saver({"-window-id", id.str()});
+    const Window parent = make_host_window(x.get(), 60, 80, 320, 240);
+    SaverProcess saver({"-window-id", window_id_text(parent)});
 
     Window child = 0;
     ASSERT_TRUE(eventually([&] {
@@ -161,12 +156,8 @@ TEST_F(WindowedRun, PreviewFollowsItsHostsSizeBothWays)
 {
     // XScreenSaver's window follows the screen's mode, and every hack
     // follows its window: the picture is laid out anew for the new size.
-    const Window host = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 0, 0, 800, 600, 0, 0, 0);
-    XMapWindow(x.get(), host);
-    XSync(x.get(), False);
-    std::ostringstream id;
-    id << "0x" << std::hex << host;
-    SaverProcess saver({"-window-id", id.str(), "--scene", "zen"});
+    const Window host = make_host_window(x.get(), 0, 0, 800, 600);
+    SaverProcess saver({"-window-id", window_id_text(host), "--scene", "zen"});
     ASSERT_TRUE(eventually([&] {
         return windows_named(x.get(), title, host).size() == 1 && lit_pixels(x.get(), rect_of(x.get(), host)) > 100;
     })) << saver.err();
@@ -219,28 +210,20 @@ TEST_F(WindowedRun, PreviewWithoutAUsableParentFailsWithOneLine)
     // A window that existed a moment ago: its id is surely free now.
     const Window gone = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(x.get(), gone);
-    XSync(x.get(), False);
-    std::ostringstream id;
-    id << "0x" << std::hex << gone;
-    SaverProcess saver({"-window-id", id.str()});
-    EXPECT_EQ(saver.exit_status(), 1);
-    const std::string err = saver.err();
-    EXPECT_TRUE(err.starts_with("wexel-saver: ")) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(id.str()), std::string::npos) << err;
-
-    // Wider than the largest texture the GPU draws: the library's message,
-    // on one line.
-    const Window wide = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 0, 0, 20000, 100, 0, 0, 0);
-    XMapWindow(x.get(), wide);
-    XSync(x.get(), False);
-    std::ostringstream wide_id;
-    wide_id << "0x" << std::hex << wide;
-    SaverProcess too_wide({"-window-id", wide_id.str()});
-    EXPECT_EQ(too_wide.exit_status(), 1);
-    const std::string wide_err = too_wide.err();
-    EXPECT_TRUE(wide_err.starts_with("wexel-saver: ")) << wide_err;
-    EXPECT_EQ(std::count(wide_err.begin(), wide_err.end(), '\n'), 1) << wide_err;
+    // Wider than the largest texture the GPU draws: the library's message.
+    const Window wide = make_host_window(x.get(), 0, 0, 20000, 100);
+    for (const Window parent : {gone, wide}) {
+        const std::string id = window_id_text(parent);
+        SCOPED_TRACE(id);
+        SaverProcess saver({"-window-id", id});
+        EXPECT_EQ(saver.exit_status(), 1);
+        const std::string err = saver.err();
+        EXPECT_TRUE(err.starts_with("wexel-saver: ")) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (parent == gone) {
+            EXPECT_NE(err.find(id), std::string::npos) << err;
+        }
+    }
     XDestroyWindow(x.get(), wide);
     XSync(x.get(), False);
 }
