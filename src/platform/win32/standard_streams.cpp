@@ -23,9 +23,7 @@ bool has_standard_output()
 // summary of it).
 Error last_write_error()
 {
-    unsigned long system_error = 0;
-    _get_doserrno(&system_error);
-    return Error{os_error_text(static_cast<int>(system_error))};
+    return Error{os_error_text(static_cast<int>(_doserrno))};
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ Status fill_closed_standard_descriptors()
 Status write_standard_output(std::string_view text)
 {
     if (!has_standard_output()) return success();
-    _set_doserrno(0);
+    _doserrno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (std::fflush(stdout) != 0 || !written) return last_write_error();
     return success();
