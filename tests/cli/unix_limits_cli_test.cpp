@@ -14,6 +14,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -65,9 +66,20 @@ struct Case {
     const char* err;  // a pattern for the whole of standard error
 };
 
+#ifdef __SANITIZE_ADDRESS__
+// A sanitized program reserves terabytes of address space for its shadow
+// memory before main: under no address-space limit does it start at all.
+constexpr bool address_space_limits_apply = false;
+#else
+constexpr bool address_space_limits_apply = true;
+#endif
+
 void expect_each(std::initializer_list<Case> cases)
 {
     for (const Case& c : cases) {
+        if (!address_space_limits_apply && std::string_view(c.script).find("ulimit -v") != std::string_view::npos) {
+            continue;
+        }
         SCOPED_TRACE(c.name);
         const Ended ended = run_script(c.script);
         EXPECT_EQ(ended.status, c.status) << ended.err;
