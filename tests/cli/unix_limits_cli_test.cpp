@@ -66,18 +66,22 @@ struct Case {
     const char* err;  // a pattern for the whole of standard error
 };
 
-#ifdef __SANITIZE_ADDRESS__
 // A sanitized program reserves terabytes of address space for its shadow
-// memory before main: under no address-space limit does it start at all.
-constexpr bool address_space_limits_apply = false;
+// memory before main, so it starts under no address-space limit; its
+// runtime needs descriptors of its own to check memory; and it reports the
+// display libraries' own leaks at exit. Those cases say nothing of it.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool sanitized = true;
 #else
-constexpr bool address_space_limits_apply = true;
+constexpr bool sanitized = false;
 #endif
 
 void expect_each(std::initializer_list<Case> cases)
 {
     for (const Case& c : cases) {
-        if (!address_space_limits_apply && std::string_view(c.script).find("ulimit -v") != std::string_view::npos) {
+        const std::string_view script = c.script;
+        if (sanitized && (script.find("ulimit -v") != script.npos || script.find("ulimit -n") != script.npos ||
+                          script.find("--window") != script.npos)) {
             continue;
         }
         SCOPED_TRACE(c.name);
