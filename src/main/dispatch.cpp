@@ -1,6 +1,8 @@
 #include "main/dispatch.h"
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 #include <type_traits>
 
 #include "main/usage.h"
@@ -29,11 +31,17 @@ int show_settings(std::uint64_t owner, std::ostream& err, const ModeRuns& runs)
 
 int fail(std::ostream& err, std::string_view message, int status)
 {
-    err << "wexel-saver: " << message << '\n' << std::flush;
+    // The GPU layer puts lines of context under its message (" - While
+    // calling [Surface].Configure().", places in its own source); an error
+    // is one line, and the first one says what went wrong.
+    const std::size_t start = std::min(message.find_first_not_of("\r\n"), message.size());
+    std::string_view line = message.substr(start);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    err << "wexel-saver: " << line << '\n' << std::flush;
     return status;
 }
 
-int dispatch(const Options& options, std::ostream& out, std::ostream& err, const ModeRuns& runs)
+int dispatch(const Options& options, std::ostream& err, const ModeRuns& runs)
 {
     return std::visit(
         [&](const auto& mode) {
@@ -41,8 +49,7 @@ int dispatch(const Options& options, std::ostream& out, std::ostream& err, const
             if constexpr (std::is_same_v<M, SettingsMode>) {
                 return show_settings(mode.owner, err, runs);
             } else if constexpr (std::is_same_v<M, HelpMode>) {
-                out << usage_text() << '\n' << std::flush;
-                return 0;
+                return status_of(runs.output(std::string(usage_text()) + "\n"), err);
             } else if constexpr (std::is_same_v<M, SnapshotMode>) {
                 return status_of(runs.snapshot(options), err);
             } else if constexpr (std::is_same_v<M, BenchMode>) {

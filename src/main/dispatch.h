@@ -8,6 +8,7 @@
 #include "main/options.h"
 #include "main/snapshot.h"
 #include "platform/message_box.h"
+#include "platform/standard_streams.h"
 #include "result.h"
 #include "show/bench_run.h"
 #include "show/windowed_run.h"
@@ -20,12 +21,15 @@ struct ModeRuns {
     std::function<Status(const Options&)> bench = run_bench_mode;
     std::function<Result<BoxOutcome>(std::uint64_t, std::string_view, std::string_view)> information_box =
         show_information_box;
+    std::function<Status(std::string_view)> output = write_standard_output;
 };
 
 // Writes the error line "wexel-saver: <message>" to err and returns status,
-// for the entry point to end the process with.
+// for the entry point to end the process with. A message of several lines
+// is cut to its first: every error is one line.
 int fail(std::ostream& err, std::string_view message, int status);
 
 // Runs the mode the options ask for and returns the process's exit status:
-// 0 when it went well, 1 with the error line when its run failed.
-int dispatch(const Options& options, std::ostream& out, std::ostream& err, const ModeRuns& runs = {});
+// 0 when it went well, 1 with the error line when its run failed or its
+// output could not be written.
+int dispatch(const Options& options, std::ostream& err, const ModeRuns& runs = {});

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    if (Status filled = fill_closed_standard_descriptors(); !filled) return fail(std::cerr, filled.error().message, 1);
     write_plain_line_ends();
     // Into a pipe or a file standard output would be fully buffered; line by
     // line, a line once written is out even if the process dies right after.
@@ -25,5 +26,11 @@ int main(int argc, char** argv)
     const Result<Options> options = parse_args(args, seed);
     keep_freed_memory_for_reuse();
     if (!options.ok()) return fail(std::cerr, options.error().message, 2);
-    return dispatch(*options, std::cout, std::cerr);
+    const int status = dispatch(*options, std::cerr);
+    // A run that failed has said so already; one that went well has not
+    // succeeded if its output is lost on the way out.
+    if (Status closed = close_standard_output(); !closed && status == 0) {
+        return fail(std::cerr, closed.error().message, 1);
+    }
+    return status;
 }

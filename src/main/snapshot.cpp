@@ -6,6 +6,7 @@
 
 #include "main/snapshot_plan.h"
 #include "main/snapshot_progress.h"
+#include "platform/broken_pipe.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
 #include "platform/whole_file.h"
@@ -95,6 +96,7 @@ SnapshotProgress start_snapshot_progress(const Options& options)
 Status run_snapshot(const Options& options)
 {
     make_file_size_limit_an_error();
+    make_broken_pipe_an_error();
     SnapshotRun run{
         .show = make_show(options.seed,
                           ShowOptions{.scene = options.scene, .season = options.season, .hold = options.hold}),

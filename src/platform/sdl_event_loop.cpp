@@ -58,7 +58,7 @@ Status run_event_loop(EventLoop& loop, EventLoopApp& app)
     SDL_Event event;
     while (!loop.exit_requested) {
         while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
-        find_ended_windows(loop, app);
+        watch_windows_of_other_programs(loop, app);
         // Redraws asked for while drawing come in the next iteration, after
         // that iteration's input.
         turns.swap(loop.redraws);

@@ -17,5 +17,6 @@ void send_window_event(EventLoop& loop, EventLoopApp& app, WindowId window, cons
 bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& event);
 
 // Called each turn after the input: reports the windows that ended without
-// SDL saying so.
-void find_ended_windows(EventLoop& loop, EventLoopApp& app);
+// SDL saying so and, where a system's previews follow their host's size,
+// the hosts' new sizes.
+void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app);

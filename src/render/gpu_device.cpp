@@ -9,6 +9,7 @@
 #include "platform/graphics_drivers.h"
 #include "platform/headless_graphics.h"
 #include "platform/quiet_standard_error.h"
+#include "render/driver_needs.h"
 
 std::string to_string(WGPUStringView text)
 {
@@ -28,6 +29,9 @@ WGPUStringView to_string_view(std::string_view text)
 
 Result<Instance> make_instance(DrawingFor use)
 {
+    if (Status fits = check_resource_limits(drivers_first_needs()); !fits.ok()) {
+        return fits.error();
+    }
     if (use == DrawingFor::Offscreen) {
         prefer_surfaceless_graphics();
     } else {
@@ -86,11 +90,15 @@ WGPUBackendType backend_named(WGPUStatus read, WGPUAdapterInfo& info)
     return backend;
 }
 
+}  // namespace
+
 WGPUBackendType adapter_backend(WGPUAdapter adapter)
 {
     WGPUAdapterInfo info{};
     return backend_named(wgpuAdapterGetInfo(adapter, &info), info);
 }
+
+namespace {
 
 // The adapter the library answers with, unless it is none or the Null back
 // end's stand-in.
@@ -256,6 +264,9 @@ void take_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringVi
 
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks)
 {
+    if (Status fits = check_resource_limits(driver_needs(adapter_backend(adapter), 0)); !fits.ok()) {
+        return fits.error();
+    }
     const QuietStandardError quiet;
     WGPULimits offered{};
     if (wgpuAdapterGetLimits(adapter, &offered) != WGPUStatus_Success) {
@@ -319,10 +330,12 @@ Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend bac
         return device.error();
     }
     Queue queue{wgpuDeviceGetQueue(device->get())};
+    const WGPUBackendType drawn_by = backend_of(device->get());
     return GpuDevice{
         .instance = std::move(instance.value()),
         .device = std::move(device.value()),
         .queue = std::move(queue),
+        .backend = drawn_by,
     };
 }
 

@@ -53,6 +53,9 @@ struct AdapterRequest {
 // graphics adapter found".
 Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request);
 
+// The back end that draws for the adapter; Undefined when it does not say.
+WGPUBackendType adapter_backend(WGPUAdapter adapter);
+
 // The limits the program asks a device for: the layer's conservative set for
 // older hardware, with the adapter's own texture dimensions. Where the adapter
 // offers less than that set (or needs a coarser alignment), its own value is
@@ -69,7 +72,8 @@ struct DeviceHooks {
 };
 
 // A device labelled "wexel" with no extra features and device_limits().
-// Failure: the library's own text.
+// Failure: the library's own text, or the resource limit of the process
+// that the adapter's driver cannot start under.
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks = {});
 
 // What the caller needs of a new device besides the device itself: its first
@@ -98,6 +102,7 @@ struct GpuDevice {
     Instance instance;
     Device device;
     Queue queue;
+    WGPUBackendType backend = WGPUBackendType_Undefined;
 };
 
 Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any,

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/free_memory.h"
+#include "render/driver_needs.h"
 #include "render/png_file.h"
 #include "render/read_back.h"
 
@@ -198,6 +199,10 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
     if (Status fits = check_size(gpu.device.get(), width, height, copy_limit); !fits.ok()) {
         return fits;
     }
+    if (Status fits = check_resource_limits(driver_needs(gpu.backend, picture_memory(width, height, copy_limit)));
+        !fits.ok()) {
+        return fits;
+    }
     ErrorScope errors(gpu.instance.get(), gpu.device.get());
     const Status read = [&]() -> Status {
         const Texture texture = make_target_texture(
@@ -269,6 +274,10 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
     }
     auto& [gpu, renderer] = made.value();
     if (Status fits = check_size(gpu.device.get(), width, height, 0); !fits.ok()) {
+        return fits.error();
+    }
+    if (Status fits = check_resource_limits(driver_needs(gpu.backend, picture_memory(width, height, 0)));
+        !fits.ok()) {
         return fits.error();
     }
     ErrorScope errors(gpu.instance.get(), gpu.device.get());

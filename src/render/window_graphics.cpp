@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/window.h"
+#include "render/driver_needs.h"
 #include "render/gpu_device.h"
 
 namespace {
@@ -52,6 +53,13 @@ namespace {
 // leaves no swap chain behind on the surface for the next one to meet.
 Status fit_to_device(WindowGraphics& graphics, const DeviceOnTrial& trial)
 {
+    // Up to four of the window's pictures are in the driver's hands at once:
+    // the surface's textures in flight and the one being drawn.
+    const std::uint64_t surface_bytes =
+        std::uint64_t{graphics.configuration.width} * graphics.configuration.height * 4 * 4;
+    if (Status fits = check_resource_limits(driver_needs(backend_of(trial.device), surface_bytes)); !fits) {
+        return fits;
+    }
     WGPUSurfaceCapabilities capabilities{};
     if (wgpuSurfaceGetCapabilities(graphics.surface.get(), trial.adapter, &capabilities) != WGPUStatus_Success) {
         return failure("the screen offers no format");
@@ -110,6 +118,14 @@ bool size_changes(const WGPUSurfaceConfiguration& configuration, std::uint32_t w
 
 void resize(WindowGraphics& graphics, std::uint32_t width, std::uint32_t height)
 {
+    // A window that grows past the largest texture the GPU draws (its host
+    // stretched over several screens) is drawn as far as that goes, rather
+    // than refused by the library in the middle of the run.
+    WGPULimits limits{};
+    if (wgpuDeviceGetLimits(graphics.device.get(), &limits) == WGPUStatus_Success) {
+        width = std::min(width, limits.maxTextureDimension2D);
+        height = std::min(height, limits.maxTextureDimension2D);
+    }
     if (!size_changes(graphics.configuration, width, height)) return;
     graphics.configuration.width = width;
     graphics.configuration.height = height;

@@ -1,7 +1,6 @@
 #include "show/bench_run.h"
 
-#include <cstdio>
-
+#include "platform/standard_streams.h"
 #include "show/bench.h"
 #include "show/show.h"
 
@@ -16,8 +15,5 @@ Status run_bench_mode(const Options& options)
     if (!result.ok()) {
         return result.error();
     }
-    const std::string line = bench_line(options.width, options.height, result.value());
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-    return success();
+    return write_standard_output(bench_line(options.width, options.height, result.value()));
 }

@@ -37,7 +37,8 @@ Result<std::vector<WindowHandle>> make_windows(EventLoop& loop, const Options& o
     case WindowedKind::Preview: {
         const std::uint64_t parent = std::get<PreviewMode>(options.mode).parent;
         if (parent == 0) return failure("the preview needs a window");
-        // The size is read once: the preview does not follow its parent.
+        // The size to start with; on X the window then follows its parent's
+        // size as the parent changes, on Windows it keeps this one.
         const PixelSize client = foreign_client_size(loop, parent);
         requests.push_back({.title = window_title,
                             .placement = ChildWindow{.parent = parent,

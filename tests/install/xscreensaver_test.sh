@@ -19,8 +19,10 @@ home="$work/home"
 user=""
 settings=""
 daemon=""
+restore_mode=()
 cleanup() {
   local pid
+  [ ${#restore_mode[@]} -eq 0 ] || xrandr "${restore_mode[@]}" >/dev/null 2>&1 || true
   for pid in $settings $daemon; do kill "$pid" 2>/dev/null || true; done
   if [ -n "$user" ]; then
     for pid in $(pgrep -u "$user" || true); do kill "$pid" 2>/dev/null || true; done
@@ -70,6 +72,20 @@ draws() {
   second=$("$screen_look" "$@")
   [ "${second%% *}" -gt 100 ] && [ "${first#* }" != "${second#* }" ]
 }
+
+# Every saver window is as large as the window XScreenSaver gave it (and
+# there is one).
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}'; }
+savers_fill_their_windows() {
+  local window parent windows
+  windows=$(xwininfo -root -tree | awk '/"Wexel"/ {print $1}')
+  [ -n "$windows" ] || return 1
+  for window in $windows; do
+    parent=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+    [ "$(size_of "$window")" = "$(size_of "$parent")" ] || return 1
+  done
+}
+saver_of_size() { xwininfo -root -tree | grep -q "\"Wexel\": ().* $1+"; }
 
 # The user's settings: Wexel alone, and nothing else that would get in the way.
 cat >"$home/.xscreensaver" <<'EOF'
@@ -121,6 +137,21 @@ while read -r width height x y; do
   wait_for 30 draws "$x" "$y" "$width" "$height" || fail "nothing drawn on the monitor at $x,$y"
 done < <(xrandr --listmonitors | awk 'NR > 1 {split($3, g, /[x+\/]/); print g[1], g[3], g[5], g[6]}')
 echo "xscreensaver_test: the daemon runs Wexel on $monitors monitors and it draws"
+
+# The screen's mode changes while the saver runs: XScreenSaver resizes its
+# window to the monitor's new size, and the saver follows it, filling it.
+output=$(xrandr | awk '$2 == "connected" {print $1; exit}')
+mode=$(xrandr | awk -v output="$output" '$1 == output' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n 1)
+restore_mode=(--output "$output" --mode "${mode%%+*}" --pos "$(cut -d+ -f2 <<<"$mode")x$(cut -d+ -f3 <<<"$mode")")
+xrandr --output "$output" --mode 800x600
+wait_for 30 saver_of_size 800x600 || fail "no saver window became 800x600 after the mode change"
+wait_for 30 savers_fill_their_windows || fail "a saver does not fill its window after the mode change"
+wait_for 30 draws 0 0 800 600 || fail "nothing drawn in the 800x600 mode"
+xrandr "${restore_mode[@]}"
+restore_mode=()
+wait_for 30 saver_of_size "${mode%%+*}" || fail "the saver did not grow back to ${mode%%+*}"
+wait_for 30 savers_fill_their_windows || fail "a saver does not fill its window after the mode came back"
+echo "xscreensaver_test: the saver follows a mode change to 800x600 and back to ${mode%%+*}"
 
 # What the running saver has loaded: our own files, or files of the packages
 # that installing ours brings.

@@ -17,6 +17,8 @@ struct Recorder {
     std::uint64_t box_owner = 0;
     std::string box_title;
     std::string box_text;
+    std::string out;
+    Status output_outcome = success();
 
     ModeRuns runs()
     {
@@ -32,6 +34,11 @@ struct Recorder {
                     box_text = text;
                     return box;
                 },
+            .output =
+                [this](std::string_view text) {
+                    out += text;
+                    return output_outcome;
+                },
         };
     }
 };
@@ -44,10 +51,9 @@ struct Outcome {
 
 Outcome run(const Options& options, Recorder& recorder)
 {
-    std::ostringstream out;
     std::ostringstream err;
-    const int status = dispatch(options, out, err, recorder.runs());
-    return {.status = status, .out = out.str(), .err = err.str()};
+    const int status = dispatch(options, err, recorder.runs());
+    return {.status = status, .out = recorder.out, .err = err.str()};
 }
 
 }  // namespace
@@ -99,6 +105,14 @@ TEST(Dispatch, HelpPrintsTheUsageAndOneNewlineAndRunsNothing)
     EXPECT_TRUE(recorder.calls.empty());
 }
 
+TEST(Dispatch, UsageThatCannotBeWrittenIsAnError)
+{
+    Recorder recorder{.output_outcome = failure("No space left on device (os error 28)")};
+    const Outcome got = run(Options{.mode = HelpMode{}}, recorder);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "wexel-saver: No space left on device (os error 28)\n");
+}
+
 TEST(Dispatch, SettingsShowTheInformationBoxForTheOwner)
 {
     Recorder recorder;
@@ -127,9 +141,26 @@ TEST(Dispatch, SettingsBoxThatFailsIsAnError)
     EXPECT_EQ(got.err, "wexel-saver: Couldn't open X11 display\n");
 }
 
-TEST(Fail, WritesTheErrorLineAndGivesBackTheStatus)
+TEST(Fail, WritesOneErrorLineAndGivesBackTheStatus)
 {
-    std::ostringstream err;
-    EXPECT_EQ(fail(err, "unknown option ", 2), 2);
-    EXPECT_EQ(err.str(), "wexel-saver: unknown option \n");
+    struct Case {
+        const char* message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unknown option ", "wexel-saver: unknown option \n"},
+        {"", "wexel-saver: \n"},
+        // The GPU layer's context under its message.
+        {"Texture size exceeded maximum texture size.\n - While calling [Surface].Configure().\n",
+         "wexel-saver: Texture size exceeded maximum texture size.\n"},
+        {"vkCreateDevice failed with VK_ERROR_UNKNOWN\r\n    at CheckVkSuccessImpl (BackendVk.cpp:358)",
+         "wexel-saver: vkCreateDevice failed with VK_ERROR_UNKNOWN\n"},
+        {"\nleading break", "wexel-saver: leading break\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::ostringstream err;
+        EXPECT_EQ(fail(err, c.message, 2), 2);
+        EXPECT_EQ(err.str(), c.line);
+    }
 }

@@ -21,7 +21,10 @@ extern char** environ;
 
 class SaverProcess {
 public:
-    explicit SaverProcess(const std::vector<std::string>& args)
+    // Started as a shell starts a program in the foreground: the ending
+    // signals at their defaults, none blocked. Standard error goes to a
+    // file, or is closed when asked.
+    explicit SaverProcess(const std::vector<std::string>& args, bool close_standard_error = false)
     {
         err_fd = anonymous_file("wexel_window");
         std::vector<std::string> text{WEXEL_SAVER_PATH};
@@ -31,9 +34,26 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+        if (close_standard_error) {
+            posix_spawn_file_actions_addclose(&actions, 2);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+        }
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (posix_spawn(&child.pid, WEXEL_SAVER_PATH, &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal_number);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (posix_spawn(&child.pid, WEXEL_SAVER_PATH, &actions, &attributes, argv.data(), environ) != 0) {
+            child.pid = -1;
+        }
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     SaverProcess(const SaverProcess&) = delete;
@@ -48,6 +68,8 @@ public:
     }
 
     bool started() const { return child.pid > 0; }
+
+    pid_t pid() const { return child.pid; }
 
     bool running() { return child.running(); }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 
 #include "drawn_windows.h"
 #include "saver_process.h"
@@ -126,12 +125,8 @@ TEST_F(WindowedRun, SaverEndsOnAMoveOfNineButNotOfEight)
 
 TEST_F(WindowedRun, PreviewDrawsInsideItsParentIgnoresInputAndEndsWithIt)
 {
-    const Window parent = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 60, 80, 320, 240, 0, 0, 0);
-    XMapWindow(x.get(), parent);
-    XSync(x.get(), False);
-    std::ostringstream id;
-    id << "0x" << std::hex << parent;
-    SaverProcess saver({"-window-id", id.str()});
+    const Window parent = make_host_window(x.get(), 60, 80, 320, 240);
+    SaverProcess saver({"-window-id", window_id_text(parent)});
 
     Window child = 0;
     ASSERT_TRUE(eventually([&] {
@@ -157,6 +152,54 @@ TEST_F(WindowedRun, PreviewDrawsInsideItsParentIgnoresInputAndEndsWithIt)
     EXPECT_EQ(saver.err(), "");
 }
 
+TEST_F(WindowedRun, PreviewFollowsItsHostsSizeBothWays)
+{
+    // XScreenSaver's window follows the screen's mode, and every hack
+    // follows its window: the picture is laid out anew for the new size.
+    const Window host = make_host_window(x.get(), 0, 0, 800, 600);
+    SaverProcess saver({"-window-id", window_id_text(host), "--scene", "zen"});
+    ASSERT_TRUE(eventually([&] {
+        return windows_named(x.get(), title, host).size() == 1 && lit_pixels(x.get(), rect_of(x.get(), host)) > 100;
+    })) << saver.err();
+    const Window child = windows_named(x.get(), title, host)[0];
+
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"grown", 1200, 780},
+        {"shrunk", 400, 300},
+        {"grown in width only", 700, 300},
+    };
+    ScreenRect before = rect_of(x.get(), child);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XResizeWindow(x.get(), host, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        XSync(x.get(), False);
+        EXPECT_TRUE(eventually([&] {
+            const ScreenRect now = rect_of(x.get(), child);
+            return now.width == c.width && now.height == c.height;
+        }, 10s)) << "the preview stayed " << rect_of(x.get(), child).width << "x" << rect_of(x.get(), child).height;
+        const ScreenRect rect = rect_of(x.get(), child);
+        ASSERT_TRUE(new_frames(saver, rect, frames_after_input)) << saver.err();
+        // What the host gained is drawn: the strips beyond the old size.
+        const ScreenRect right{.x = before.width, .y = 0, .width = c.width - before.width, .height = c.height};
+        const ScreenRect below{.x = 0, .y = before.height, .width = c.width, .height = c.height - before.height};
+        for (const ScreenRect& gained : {right, below}) {
+            if (gained.width <= 0 || gained.height <= 0) continue;
+            EXPECT_GT(lit_pixels(x.get(), gained), gained.width * gained.height / 8)
+                << "nothing drawn in " << gained.width << "x" << gained.height << " at " << gained.x << "," << gained.y;
+        }
+        before = rect;
+    }
+    XDestroyWindow(x.get(), host);
+    XSync(x.get(), False);
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+}
+
 TEST_F(WindowedRun, PreviewWithoutAUsableParentFailsWithOneLine)
 {
     {
@@ -167,13 +210,20 @@ TEST_F(WindowedRun, PreviewWithoutAUsableParentFailsWithOneLine)
     // A window that existed a moment ago: its id is surely free now.
     const Window gone = XCreateSimpleWindow(x.get(), DefaultRootWindow(x.get()), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(x.get(), gone);
+    // Wider than the largest texture the GPU draws: the library's message.
+    const Window wide = make_host_window(x.get(), 0, 0, 20000, 100);
+    for (const Window parent : {gone, wide}) {
+        const std::string id = window_id_text(parent);
+        SCOPED_TRACE(id);
+        SaverProcess saver({"-window-id", id});
+        EXPECT_EQ(saver.exit_status(), 1);
+        const std::string err = saver.err();
+        EXPECT_TRUE(err.starts_with("wexel-saver: ")) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (parent == gone) {
+            EXPECT_NE(err.find(id), std::string::npos) << err;
+        }
+    }
+    XDestroyWindow(x.get(), wide);
     XSync(x.get(), False);
-    std::ostringstream id;
-    id << "0x" << std::hex << gone;
-    SaverProcess saver({"-window-id", id.str()});
-    EXPECT_EQ(saver.exit_status(), 1);
-    const std::string err = saver.err();
-    EXPECT_TRUE(err.starts_with("wexel-saver: ")) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(id.str()), std::string::npos) << err;
 }

@@ -54,6 +54,24 @@ inline std::vector<Window> windows_named(Display* x, const std::string& name, Wi
     return found;
 }
 
+// A plain window of another program, shown on the screen: what a preview
+// lives in.
+inline Window make_host_window(Display* x, int left, int top, unsigned width, unsigned height)
+{
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), left, top, width, height, 0, 0, 0);
+    XMapWindow(x, window);
+    XSync(x, False);
+    return window;
+}
+
+// The window's id as XScreenSaver passes it to -window-id.
+inline std::string window_id_text(Window window)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(window));
+    return text;
+}
+
 // Where the window lies on the screen, in root coordinates.
 inline ScreenRect rect_of(Display* x, Window window)
 {

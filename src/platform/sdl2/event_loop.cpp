@@ -67,14 +67,30 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 }
 
 // The windows inside other programs' windows have a connection of their own,
-// whose events SDL never sees: only their destruction matters.
-void find_ended_windows(EventLoop& loop, EventLoopApp& app)
+// whose events SDL never sees: their destruction, and their hosts' sizes.
+// A host resized many times at once (dragged by its edge) is followed to
+// its last size only.
+void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 {
     if (loop.foreign == nullptr) return;
+    std::vector<std::pair<HostedWindow, PixelSize>> resized;
     while (!loop.exit_requested && XPending(loop.foreign) > 0) {
         XEvent x{};
         XNextEvent(loop.foreign, &x);
         if (x.type == DestroyNotify) dispatch_x_event(loop, app, x);
+        if (x.type != ConfigureNotify) continue;
+        for (const HostedWindow& hosted : loop.hosted) {
+            if (hosted.host != x.xconfigure.window) continue;
+            const PixelSize size{.width = static_cast<std::uint32_t>(std::max(x.xconfigure.width, 1)),
+                                 .height = static_cast<std::uint32_t>(std::max(x.xconfigure.height, 1))};
+            std::erase_if(resized, [&](const auto& entry) { return entry.first.window == hosted.window; });
+            resized.emplace_back(hosted, size);
+        }
+    }
+    for (const auto& [hosted, size] : resized) {
+        XResizeWindow(loop.foreign, hosted.window, size.width, size.height);
+        XFlush(loop.foreign);
+        send_window_event(loop, app, hosted.id, Resized{.width = size.width, .height = size.height});
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/posix/children_die_with_us.h"
+
 namespace {
 
 // Xlib's default error handler ends the process. The owner handle comes from
@@ -37,6 +39,9 @@ public:
     SdlVideo()
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // SDL would turn SIGINT and SIGTERM into quit events, which a box
+        // never reads: the box must go with the signal, like every mode.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     SdlVideo(const SdlVideo&) = delete;
@@ -75,6 +80,7 @@ SDL_Window* owner_window(std::uint64_t owner, std::string_view driver)
 Result<BoxOutcome> show_information_box(std::uint64_t owner, std::string_view title, std::string_view text)
 {
     const QuietXErrors quiet;
+    make_children_die_with_us();
     const SdlVideo video;
     if (!video.ready) return BoxOutcome::NoDisplay;
     // A console's frame buffer (KMS/DRM) is not a desktop that boxes appear on.

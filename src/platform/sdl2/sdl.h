@@ -13,6 +13,15 @@
 #include "platform/event_loop.h"
 #include "platform/window.h"
 
+// A window of ours inside another program's window (XScreenSaver's, or its
+// settings' preview area), which follows the host's size as every
+// XScreenSaver hack does: the host follows the screen's mode.
+struct HostedWindow {
+    std::uint64_t host = 0;
+    std::uint64_t window = 0;
+    WindowId id = 0;
+};
+
 struct EventLoop {
     XErrorHandler previous_error_handler = nullptr;
     // A connection of our own for windows made inside other programs' windows,
@@ -26,6 +35,9 @@ struct EventLoop {
     // X window of every open window, to place the X events that SDL does not
     // turn into events of its own (the window's destruction).
     std::vector<std::pair<std::uint64_t, WindowId>> x_windows;
+    // Windows made inside other programs' windows, by the host window whose
+    // size they follow.
+    std::vector<HostedWindow> hosted;
 };
 
 // Physical pixels per logical pixel of an SDL window.

@@ -70,8 +70,10 @@ Result<Made> make(EventLoop& loop, const std::string& title, const ChildWindow& 
                       static_cast<unsigned>(clamp_to_int(child.size.height)), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWBackPixel, &attributes);
     // SDL does not report the window's end; when the parent program closes,
-    // the loop learns of it on this connection.
+    // the loop learns of it on this connection, and of the host's new size
+    // when it changes.
     XSelectInput(x, window, StructureNotifyMask);
+    XSelectInput(x, child.parent, StructureNotifyMask);
     XMapWindow(x, window);
     XSync(x, False);
     // A parent that does not exist fails the creation; the error itself went
@@ -97,6 +99,7 @@ void WindowCloser::operator()(NativeWindow* window) const noexcept
 {
     EventLoop& loop = *window->loop;
     std::erase_if(loop.x_windows, [&](const auto& entry) { return entry.first == window->x_window; });
+    std::erase_if(loop.hosted, [&](const HostedWindow& hosted) { return hosted.window == window->own_x_window; });
     SDL_DestroyWindow(window->sdl);
     if (window->own_x_window != 0 && loop.foreign != nullptr) {
         XDestroyWindow(loop.foreign, window->own_x_window);
@@ -145,6 +148,10 @@ Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request
     window->x_display = info.info.x11.display;
     window->x_window = info.info.x11.window;
     loop.x_windows.emplace_back(window->x_window, SDL_GetWindowID(window->sdl));
+    if (const auto* child = std::get_if<ChildWindow>(&request.placement)) {
+        loop.hosted.push_back(HostedWindow{
+            .host = child->parent, .window = window->own_x_window, .id = SDL_GetWindowID(window->sdl)});
+    }
     return window;
 }
 

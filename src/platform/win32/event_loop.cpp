@@ -50,7 +50,7 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 
 // SDL does not report a window's end. A preview also ends when the window it
 // lives in goes away, which another program does: that is asked each turn.
-void find_ended_windows(EventLoop& loop, EventLoopApp& app)
+void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 {
     for (std::size_t i = 0; i < loop.watched.size() && !loop.exit_requested; ++i) {
         const WatchedWindow& watched = loop.watched[i];

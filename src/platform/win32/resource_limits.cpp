@@ -1,0 +1,7 @@
+#include "platform/resource_limits.h"
+
+// Windows sets no address-space or file-size limit on a process.
+Status check_resource_limits(const ResourceNeeds&)
+{
+    return success();
+}
