@@ -26,6 +26,7 @@ target_include_directories(windows_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(windows_tests PRIVATE wexel gtest gtest_main)
 add_dependencies(windows_tests wexel-saver)
 configure_file(${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_BINARY_DIR}/tests/wexel-saver.manifest COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/icons/wexel-saver.ico ${CMAKE_BINARY_DIR}/tests/wexel-saver.ico COPYONLY)
 add_test(NAME windows_tests COMMAND windows_tests)
 set_tests_properties(windows_tests PROPERTIES LABELS windows TIMEOUT 300)
 

@@ -9,8 +9,9 @@ prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
-# No Mono or Gecko install prompts while the prefix is made; no debugger on a crash.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# No Mono or Gecko install prompts while the prefix is made; no debugger on a
+# crash. The caller's own overrides come after ours (a test turns off a DLL).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 wine=/usr/lib/wine/wine64
 mkdir -p "$prefix"
 (

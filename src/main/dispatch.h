@@ -7,6 +7,7 @@
 
 #include "main/options.h"
 #include "main/snapshot.h"
+#include "platform/gpu_library.h"
 #include "platform/message_box.h"
 #include "result.h"
 #include "show/bench_run.h"
@@ -20,6 +21,8 @@ struct ModeRuns {
     std::function<Status(const Options&)> bench = run_bench_mode;
     std::function<Result<BoxOutcome>(std::uint64_t, std::string_view, std::string_view)> information_box =
         show_information_box;
+    std::function<Status()> gpu_library = load_gpu_library;
+    std::function<Result<BoxOutcome>(std::string_view, std::string_view)> error_box = show_error_box;
 };
 
 // Writes the error line "wexel-saver: <message>" to err and returns status,
@@ -27,5 +30,7 @@ struct ModeRuns {
 int fail(std::ostream& err, std::string_view message, int status);
 
 // Runs the mode the options ask for and returns the process's exit status:
-// 0 when it went well, 1 with the error line when its run failed.
+// 0 when it went well, 1 with the error line when its run failed. The modes
+// that draw first load the GPU library; when it cannot be loaded, the error
+// box says so too (the program may have no console to write to).
 int dispatch(const Options& options, std::ostream& out, std::ostream& err, const ModeRuns& runs = {});
