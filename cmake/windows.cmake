@@ -53,5 +53,6 @@ function(wexel_windows_executable target)
                ${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_SOURCE_DIR}/icons/wexel-saver.ico)
   # Windows runs a screen saver as a .scr file: the same program.
   add_custom_command(TARGET ${target} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr)
+                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr
+                     BYPRODUCTS ${CMAKE_BINARY_DIR}/wexel-saver.scr)
 endfunction()

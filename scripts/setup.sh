@@ -55,8 +55,9 @@ apt_packages=(
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
 # the manual-page reader, and XScreenSaver's daemon and settings program.
 apt_packages+=(dpkg-dev file man-db xscreensaver)
-# The icon: scripts/icons.sh writes its .ico with icotool.
-apt_packages+=(icoutils)
+# The icon: scripts/icons.sh writes its .ico with icotool. The Windows
+# installer: NSIS's makensis.
+apt_packages+=(icoutils nsis)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi
