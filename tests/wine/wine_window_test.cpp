@@ -95,6 +95,22 @@ TEST_F(WineWindows, SaverEndsOnAMoveOfNineButNotOfEight)
     EXPECT_EQ(saver.exit_status(), 0);
 }
 
+// Wine waits up to two seconds per window for a window manager to confirm a
+// window's end, and the test display has none: a saver that took its windows
+// off the screen only by destroying them stayed frozen there for four
+// seconds on two monitors. It must be gone well before that.
+TEST_F(WineWindows, SaverLeavesTheScreenTheMomentItsEndingInputArrives)
+{
+    ChildProcess saver(saver_under_wine({"/s"}));
+    const std::vector<Window> windows = wait_for_drawn_windows(saver, static_cast<std::size_t>(monitor_count()));
+    ASSERT_FALSE(windows.empty());
+    const ScreenRect screen{.x = 0, .y = 0, .width = 1024 * monitor_count(), .height = 768};
+    ASSERT_TRUE(xdotool("mousemove --sync 460 340"));
+    EXPECT_TRUE(eventually([&] { return lit_pixels(x.get(), screen) == 0; }, 2500ms))
+        << "still on the screen; running: " << saver.running();
+    EXPECT_EQ(saver.exit_status(), 0);
+}
+
 TEST_F(WineWindows, PreviewDrawsInsideItsParentAndEndsWithIt)
 {
     ChildProcess parent(under_wine("wine_helper.exe", {"parent"}));

@@ -176,3 +176,14 @@ void set_cursor_visible(NativeWindow&, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
+
+void hide_window(NativeWindow& window)
+{
+    // SDL's own hiding first takes a full-screen window out of full screen
+    // and waits on the server for each step, about a tenth of a second a
+    // window; unmapping it takes it off the screen at once. SDL destroys it
+    // later all the same.
+    auto* display = static_cast<::Display*>(window.x_display);
+    XUnmapWindow(display, static_cast<::Window>(window.x_window));
+    XFlush(display);
+}

@@ -203,3 +203,13 @@ void set_cursor_visible(NativeWindow&, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
+
+void hide_window(NativeWindow& window)
+{
+    // An empty window region takes the window off the screen at once. Hiding
+    // it (ShowWindow) would do the same on Windows, but Wine then waits up to
+    // two seconds per window for a window manager to confirm the unmapping,
+    // and without one that is the whole wait, window after window. The
+    // system owns the region from here on.
+    SetWindowRgn(window.hwnd, CreateRectRgn(0, 0, 0, 0), TRUE);
+}
