@@ -9,15 +9,6 @@
 // The Windows build on a 1024x768 monitor at 144 DPI (150 %), in a Wine
 // prefix of its own with that setting.
 
-namespace {
-
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-}  // namespace
-
 // 1280x720 points are 1920x1080 pixels at 150 %: far past the monitor's
 // edges. The window is made smaller to fit, keeping its shape.
 TEST(WineHighDpi, WindowFitsTheMonitorItOpensOnKeepingSixteenByNine)

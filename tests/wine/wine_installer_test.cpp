@@ -27,13 +27,6 @@ std::string file_bytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Wine writes what a program leaves in Windows' folders to X windows and
-// files; errors from its own short-lived windows are none of the test's.
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 class WineInstaller : public testing::Test {
 protected:
     void SetUp() override

@@ -11,13 +11,6 @@ namespace {
 constexpr char title[] = "Wexel";
 constexpr int frames_after_input = 3;
 
-// Wine makes and drops helper X windows of its own all the time; one that
-// goes while the tree is walked is no failure of the test.
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 // Wine shows each Windows window as an X window of the same name, so the
 // screen is looked at and input given as for the Linux build.
 class WineWindows : public testing::Test {
