@@ -16,9 +16,28 @@ set(WEXEL_DAWN_DLL ${CMAKE_SOURCE_DIR}/node_modules/bun-webgpu-win32-x64/webgpu_
 if(NOT EXISTS ${WEXEL_DAWN_DLL})
   message(FATAL_ERROR "${WEXEL_DAWN_DLL} is missing: run scripts/setup.sh first")
 endif()
-add_library(dawn SHARED IMPORTED)
-# The package carries no import library; GNU ld links against the DLL itself.
-set_target_properties(dawn PROPERTIES IMPORTED_LOCATION ${WEXEL_DAWN_DLL} IMPORTED_IMPLIB ${WEXEL_DAWN_DLL})
+# Dawn is delay-loaded: Windows loads it at the first call into it, not when
+# the program starts. Without it, or without the C++ runtime it needs, the
+# settings box, the usage and the command line's errors still work, and the
+# modes that draw say what is missing (src/platform/win32/gpu_library.cpp).
+# The package carries no import library: a delay-load one is made from the
+# DLL's exports of the C API.
+find_program(WEXEL_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+find_program(WEXEL_DLLTOOL x86_64-w64-mingw32-dlltool REQUIRED)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEXEL_DAWN_DLL})
+execute_process(COMMAND ${WEXEL_OBJDUMP} -p ${WEXEL_DAWN_DLL} OUTPUT_VARIABLE dawn_headers COMMAND_ERROR_IS_FATAL ANY)
+# Brackets would keep CMake from splitting the list: they go first.
+string(REGEX REPLACE "[][]" " " dawn_headers "${dawn_headers}")
+string(REGEX MATCHALL "[ \t]wgpu[A-Za-z0-9_]+" dawn_exports "${dawn_headers}")
+list(TRANSFORM dawn_exports STRIP)
+list(JOIN dawn_exports "\n" dawn_export_lines)
+file(WRITE ${CMAKE_BINARY_DIR}/webgpu_wrapper.def "LIBRARY webgpu_wrapper.dll\nEXPORTS\n${dawn_export_lines}\n")
+execute_process(COMMAND ${WEXEL_DLLTOOL} --input-def ${CMAKE_BINARY_DIR}/webgpu_wrapper.def
+                        --dllname webgpu_wrapper.dll --output-delaylib ${CMAKE_BINARY_DIR}/libwebgpu_wrapper_delay.a
+                COMMAND_ERROR_IS_FATAL ANY)
+add_library(dawn STATIC IMPORTED)
+set_target_properties(dawn PROPERTIES IMPORTED_LOCATION ${CMAKE_BINARY_DIR}/libwebgpu_wrapper_delay.a
+                                      INTERFACE_LINK_LIBRARIES delayimp)
 configure_file(${WEXEL_DAWN_DLL} ${CMAKE_BINARY_DIR}/webgpu_wrapper.dll COPYONLY)
 
 set(WEXEL_PLATFORM_LIBRARIES SDL2::SDL2-static wexel_png)
@@ -31,8 +50,9 @@ function(wexel_windows_executable target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/wexel-saver.rc)
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/wexel-saver.rc APPEND PROPERTY OBJECT_DEPENDS
-               ${CMAKE_SOURCE_DIR}/wexel-saver.manifest)
+               ${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_SOURCE_DIR}/icons/wexel-saver.ico)
   # Windows runs a screen saver as a .scr file: the same program.
   add_custom_command(TARGET ${target} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr)
+                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr
+                     BYPRODUCTS ${CMAKE_BINARY_DIR}/wexel-saver.scr)
 endfunction()

@@ -24,8 +24,10 @@ file(GLOB WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windo
 add_executable(windows_tests ${WINDOWS_TEST_SOURCES})
 target_include_directories(windows_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(windows_tests PRIVATE wexel gtest gtest_main)
-add_dependencies(windows_tests wexel-saver)
+add_dependencies(windows_tests wexel-saver windows_downloads)
+target_compile_definitions(windows_tests PRIVATE WEXEL_VERSION=L"${PROJECT_VERSION}")
 configure_file(${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_BINARY_DIR}/tests/wexel-saver.manifest COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/icons/wexel-saver.ico ${CMAKE_BINARY_DIR}/tests/wexel-saver.ico COPYONLY)
 add_test(NAME windows_tests COMMAND windows_tests --gtest_filter=-BackendType.*)
 set_tests_properties(windows_tests PROPERTIES LABELS windows TIMEOUT 300)
 # In a process of its own: the GPU library says what it found on connecting a

@@ -63,6 +63,8 @@ apt_packages+=(lintian desktop-file-utils webp icoutils)
 apt_packages+=(dpkg-dev file man-db xscreensaver)
 # ACLs and extended attributes set by the tests of a replaced file's metadata.
 apt_packages+=(acl attr)
+# The Windows installer: NSIS's makensis.
+apt_packages+=(nsis)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi

@@ -18,8 +18,9 @@ if [ -n "${WEXEL_WINE_ROOT:-}" ]; then
 fi
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
-# No Mono or Gecko install prompts while the prefix is made; no debugger on a crash.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# No Mono or Gecko install prompts while the prefix is made; no debugger on a
+# crash. The caller's own overrides come after ours (a test turns off a DLL).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 mkdir -p "$prefix"
 # Without an X display, Wine 10 tries its Wayland driver, whose library says
 # on standard error that it has no runtime folder unless one is named.

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr std::string_view settings_title = "Wexel";
+// The caption of every box the program shows.
+constexpr std::string_view box_title = "Wexel";
 constexpr std::string_view settings_text = "Wexel has no settings.";
 
 int status_of(const Status& run, std::ostream& err)
@@ -19,12 +20,24 @@ int status_of(const Status& run, std::ostream& err)
 
 int show_settings(std::uint64_t owner, std::ostream& err, const ModeRuns& runs)
 {
-    const Result<BoxOutcome> shown = runs.information_box(owner, settings_title, settings_text);
+    const Result<BoxOutcome> shown = runs.information_box(owner, box_title, settings_text);
     if (!shown.ok()) return fail(err, shown.error().message, 1);
     // Started by hand without a display, the message still reaches whoever
     // started it; asking for the settings is not an error.
     if (*shown == BoxOutcome::NoDisplay) err << settings_text << '\n' << std::flush;
     return 0;
+}
+
+// A mode that draws, once the GPU library is there.
+int run_drawing(const std::function<Status(const Options&)>& run, const Options& options, std::ostream& err,
+                const ModeRuns& runs)
+{
+    if (const Status loaded = runs.gpu_library(); !loaded) {
+        // The line is written whether or not the box could be shown.
+        (void)runs.error_box(box_title, loaded.error().message);
+        return fail(err, loaded.error().message, 1);
+    }
+    return status_of(run(options), err);
 }
 
 }  // namespace
@@ -51,13 +64,13 @@ int dispatch(const Options& options, std::ostream& err, const ModeRuns& runs)
             } else if constexpr (std::is_same_v<M, HelpMode>) {
                 return status_of(runs.output(std::string(usage_text()) + "\n"), err);
             } else if constexpr (std::is_same_v<M, SnapshotMode>) {
-                return status_of(runs.snapshot(options), err);
+                return run_drawing(runs.snapshot, options, err, runs);
             } else if constexpr (std::is_same_v<M, BenchMode>) {
-                return status_of(runs.bench(options), err);
+                return run_drawing(runs.bench, options, err, runs);
             } else {
                 static_assert(std::is_same_v<M, SaverMode> || std::is_same_v<M, WindowMode> ||
                               std::is_same_v<M, PreviewMode>);
-                return status_of(runs.windowed(options), err);
+                return run_drawing(runs.windowed, options, err, runs);
             }
         },
         options.mode);

@@ -7,6 +7,7 @@
 
 #include "main/options.h"
 #include "main/snapshot.h"
+#include "platform/gpu_library.h"
 #include "platform/message_box.h"
 #include "platform/standard_streams.h"
 #include "result.h"
@@ -22,6 +23,8 @@ struct ModeRuns {
     std::function<Result<BoxOutcome>(std::uint64_t, std::string_view, std::string_view)> information_box =
         show_information_box;
     std::function<Status(std::string_view)> output = write_standard_output;
+    std::function<Status()> gpu_library = load_gpu_library;
+    std::function<Result<BoxOutcome>(std::string_view, std::string_view)> error_box = show_error_box;
 };
 
 // Writes the error line "wexel-saver: <message>" to err and returns status,

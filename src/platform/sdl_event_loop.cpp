@@ -62,7 +62,13 @@ Status run_event_loop(EventLoop& loop, EventLoopApp& app)
         // Redraws asked for while drawing come in the next iteration, after
         // that iteration's input.
         turns.swap(loop.redraws);
-        for (WindowId window : turns) send_window_event(loop, app, window, RedrawRequested{});
+        for (WindowId window : turns) {
+            // Input is read between the windows' turns as well: a turn of
+            // every window of the saver takes a frame's time per monitor,
+            // and the input that ends it must not wait for all of them.
+            while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
+            send_window_event(loop, app, window, RedrawRequested{});
+        }
         turns.clear();
     }
     return success();

@@ -95,3 +95,8 @@ SurfaceSource surface_source(const NativeWindow& window);
 
 // Shows or hides the mouse cursor while it is over the window.
 void set_cursor_visible(NativeWindow& window, bool visible);
+
+// Takes the window off the screen at once, before anything made on it is
+// released (which can take seconds): the user who ended the run sees the
+// desktop the moment the input arrives.
+void hide_window(NativeWindow& window);

@@ -160,6 +160,9 @@ void ShowApp::window_event(EventLoop& loop, WindowId id, const WindowEvent& even
     } else if (std::holds_alternative<RedrawRequested>(event)) {
         draw_frame(loop, id, window);
     } else if (ends_run(kind_of(options), event, cursor_anchor)) {
+        // Gone from the screen now; the GPU objects go with the windows
+        // when the run returns.
+        for (auto& [other_id, other] : windows) hide_window(*other.window);
         request_exit(loop);
     }
 }

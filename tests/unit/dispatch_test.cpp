@@ -19,6 +19,9 @@ struct Recorder {
     std::string box_text;
     std::string out;
     Status output_outcome = success();
+    Status library = success();
+    std::string error_box_title;
+    std::string error_box_text;
 
     ModeRuns runs()
     {
@@ -38,6 +41,14 @@ struct Recorder {
                 [this](std::string_view text) {
                     out += text;
                     return output_outcome;
+                },
+            .gpu_library = [this] { calls.push_back("gpu library"); return library; },
+            .error_box =
+                [this](std::string_view title, std::string_view text) -> Result<BoxOutcome> {
+                    calls.push_back("error box");
+                    error_box_title = title;
+                    error_box_text = text;
+                    return BoxOutcome::Closed;
                 },
         };
     }
@@ -63,15 +74,16 @@ TEST(Dispatch, HandsEachModeToItsRun)
     struct Case {
         const char* name;
         Mode mode;
-        const char* run;
+        std::vector<std::string> calls;
     };
+    // Only the modes that draw need the GPU library, and they load it first.
     const Case cases[] = {
-        {"saver", SaverMode{}, "windowed"},
-        {"window", WindowMode{}, "windowed"},
-        {"preview", PreviewMode{.parent = 9}, "windowed"},
-        {"snapshot", SnapshotMode{.path = "a.png"}, "snapshot"},
-        {"bench", BenchMode{}, "bench"},
-        {"settings", SettingsMode{.owner = 5}, "box"},
+        {"saver", SaverMode{}, {"gpu library", "windowed"}},
+        {"window", WindowMode{}, {"gpu library", "windowed"}},
+        {"preview", PreviewMode{.parent = 9}, {"gpu library", "windowed"}},
+        {"snapshot", SnapshotMode{.path = "a.png"}, {"gpu library", "snapshot"}},
+        {"bench", BenchMode{}, {"gpu library", "bench"}},
+        {"settings", SettingsMode{.owner = 5}, {"box"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +92,23 @@ TEST(Dispatch, HandsEachModeToItsRun)
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.out, "");
         EXPECT_EQ(got.err, "");
-        EXPECT_EQ(recorder.calls, std::vector<std::string>{c.run});
+        EXPECT_EQ(recorder.calls, c.calls);
+    }
+}
+
+TEST(Dispatch, AGpuLibraryThatCannotBeLoadedIsToldInABoxAndALineAndRunsNothing)
+{
+    const std::string message = "Wexel needs the Microsoft Visual C++ runtime, and msvcp140.dll is missing.";
+    for (Mode mode : {Mode{SaverMode{}}, Mode{WindowMode{}}, Mode{PreviewMode{.parent = 3}},
+                      Mode{SnapshotMode{.path = "x.png"}}, Mode{BenchMode{}}}) {
+        Recorder recorder{.library = failure(message)};
+        const Outcome got = run(Options{.mode = mode}, recorder);
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "wexel-saver: " + message + "\n");
+        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"gpu library", "error box"}));
+        EXPECT_EQ(recorder.error_box_title, "Wexel");
+        EXPECT_EQ(recorder.error_box_text, message);
     }
 }
 

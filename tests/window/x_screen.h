@@ -21,6 +21,14 @@ using XConnection = std::unique_ptr<Display, XCloser>;
 
 inline XConnection open_x() { return XConnection(XOpenDisplay(nullptr)); }
 
+// An X error handler that ignores every error. Wine makes and drops helper X
+// windows of its own all the time; one that goes while the tree is walked is
+// no failure of a test.
+inline int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 struct ScreenRect {
     int x = 0;
     int y = 0;

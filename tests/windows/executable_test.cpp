@@ -30,10 +30,12 @@ std::string file_text(const std::wstring& path)
 // loading anything it needs.
 class SaverImage : public testing::Test {
 protected:
+    virtual std::wstring file_name() const { return L"wexel-saver.exe"; }
+
     void SetUp() override
     {
-        image = LoadLibraryExW((build_folder() + L"wexel-saver.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-        ASSERT_NE(image, nullptr) << "wexel-saver.exe not found beside the test";
+        image = LoadLibraryExW((build_folder() + file_name()).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        ASSERT_NE(image, nullptr) << utf8_from_wide(file_name()) << " not found beside the test";
     }
     void TearDown() override
     {
@@ -67,7 +69,57 @@ protected:
         return names;
     }
 
+    // The first icon group is the tree's icon, every size of it, each image
+    // byte for byte as in the .ico file.
+    void expect_first_icon_group_is_the_trees_icon() const
+    {
+        std::vector<const wchar_t*> groups;
+        EnumResourceNamesW(
+            image, RT_GROUP_ICON,
+            [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
+                reinterpret_cast<std::vector<const wchar_t*>*>(list)->push_back(name);
+                return TRUE;
+            },
+            reinterpret_cast<LONG_PTR>(&groups));
+        ASSERT_FALSE(groups.empty());
+        ASSERT_TRUE(IS_INTRESOURCE(groups.front()));
+        const std::string group = resource(RT_GROUP_ICON, groups.front());
+        const std::string file = file_text(build_folder() + L"tests\\wexel-saver.ico");
+        // Both start with the same 6-byte header (reserved, type 1, count); the
+        // group's entries are 14 bytes and name an RT_ICON, the file's are 16 and
+        // give an offset into the file.
+        ASSERT_GE(group.size(), 6u);
+        ASSERT_GE(file.size(), 6u);
+        ASSERT_EQ(group.substr(0, 6), file.substr(0, 6));
+        const auto word = [](const std::string& bytes, std::size_t at) {
+            return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                              static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+        };
+        const auto dword = [&](const std::string& bytes, std::size_t at) {
+            return word(bytes, at) | word(bytes, at + 2) << 16;
+        };
+        const std::uint32_t count = word(group, 4);
+        ASSERT_EQ(group.size(), 6 + 14 * count);
+        std::vector<std::uint32_t> widths;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t in_group = 6 + 14 * i;
+            const std::size_t in_file = 6 + 16 * i;
+            // Width, height, colours, reserved, planes, bits, size: the same.
+            EXPECT_EQ(group.substr(in_group, 12), file.substr(in_file, 12)) << "entry " << i;
+            widths.push_back(group[in_group] == 0 ? 256 : static_cast<std::uint8_t>(group[in_group]));
+            const std::string image_bytes = resource(RT_ICON, MAKEINTRESOURCEW(word(group, in_group + 12)));
+            EXPECT_EQ(image_bytes, file.substr(dword(file, in_file + 12), dword(file, in_file + 8))) << "entry " << i;
+        }
+        EXPECT_EQ(widths, (std::vector<std::uint32_t>{16, 24, 32, 48, 64, 128, 256}));
+    }
+
     HMODULE image = nullptr;
+};
+
+// The installer's image (not run: its resources are all that is read).
+class InstallerImage : public SaverImage {
+protected:
+    std::wstring file_name() const override { return L"wexel-saver-" WEXEL_VERSION L"-setup.exe"; }
 };
 
 }  // namespace
@@ -105,29 +157,49 @@ TEST_F(SaverImage, CarriesAVersionResource)
     EXPECT_EQ(fixed.dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
+// The screen-saver settings list a saver under its string 1.
+TEST_F(SaverImage, IsListedAsWexel)
+{
+    const wchar_t* text = nullptr;
+    // A buffer size of 0 gives a pointer into the resource itself.
+    const int length = LoadStringW(image, 1, reinterpret_cast<wchar_t*>(&text), 0);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::wstring(text, length), L"Wexel");
+}
+
+// Windows shows a program's first icon group: it must be the tree's icon.
+TEST_F(SaverImage, ItsFirstIconGroupIsTheTreesIcon)
+{
+    expect_first_icon_group_is_the_trees_icon();
+}
+
+
+TEST_F(InstallerImage, ItsFirstIconGroupIsTheTreesIcon)
+{
+    expect_first_icon_group_is_the_trees_icon();
+}
+
 TEST_F(SaverImage, IsAGuiProgramForX64)
 {
     EXPECT_EQ(headers().FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
     EXPECT_EQ(headers().OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
-// Static C and C++ runtimes and libraries: besides the system's own DLLs it
-// needs only the GPU library.
-TEST_F(SaverImage, NeedsNothingBesideItButTheGpuLibrary)
+// Static C and C++ runtimes and libraries, and the GPU library loaded at its
+// first call (GNU ld records no delay-load directory in the header, so that
+// part is tested by running the program without the DLL): the program starts
+// with the system's own DLLs alone.
+TEST_F(SaverImage, NeedsOnlySystemDllsToStart)
 {
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
-    bool gpu_library = false;
-    for (const std::string& name : imported_dlls()) {
+    const std::vector<std::string> names = imported_dlls();
+    EXPECT_FALSE(names.empty());
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        if (_stricmp(name.c_str(), "webgpu_wrapper.dll") == 0) {
-            gpu_library = true;
-            continue;
-        }
         const std::wstring path = std::wstring(system) + L"\\" + wide_from_utf8(name);
         EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "not a system DLL";
     }
-    EXPECT_TRUE(gpu_library);
 }
 
 TEST(ScreenSaverFile, IsTheSameProgram)

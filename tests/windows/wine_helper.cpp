@@ -68,9 +68,9 @@ int run_parent()
 
 BOOL CALLBACK print_part(HWND part, LPARAM)
 {
-    wchar_t text[256] = {};
-    GetWindowTextW(part, text, 256);
-    char utf8[1024] = {};
+    wchar_t text[1024] = {};
+    GetWindowTextW(part, text, 1024);
+    char utf8[4096] = {};
     WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
     std::printf("%s\n", utf8);
     return TRUE;

@@ -11,13 +11,6 @@ namespace {
 constexpr char title[] = "Wexel";
 constexpr int frames_after_input = 3;
 
-// Wine makes and drops helper X windows of its own all the time; one that
-// goes while the tree is walked is no failure of the test.
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 // Wine shows each Windows window as an X window of the same name, so the
 // screen is looked at and input given as for the Linux build.
 class WineWindows : public testing::Test {
@@ -92,6 +85,22 @@ TEST_F(WineWindows, SaverEndsOnAMoveOfNineButNotOfEight)
     ASSERT_TRUE(xdotool("mousemove --sync 405 303"));
     ASSERT_TRUE(new_frames(saver, rect_of(x.get(), windows[0]), frames_after_input)) << "a move of 8 ended the saver";
     ASSERT_TRUE(xdotool("mousemove --sync 405 304"));
+    EXPECT_EQ(saver.exit_status(), 0);
+}
+
+// Wine waits up to two seconds per window for a window manager to confirm a
+// window's end, and the test display has none: a saver that took its windows
+// off the screen only by destroying them stayed frozen there for four
+// seconds on two monitors. It must be gone well before that.
+TEST_F(WineWindows, SaverLeavesTheScreenTheMomentItsEndingInputArrives)
+{
+    ChildProcess saver(saver_under_wine({"/s"}));
+    const std::vector<Window> windows = wait_for_drawn_windows(saver, static_cast<std::size_t>(monitor_count()));
+    ASSERT_FALSE(windows.empty());
+    const ScreenRect screen{.x = 0, .y = 0, .width = 1024 * monitor_count(), .height = 768};
+    ASSERT_TRUE(xdotool("mousemove --sync 460 340"));
+    EXPECT_TRUE(eventually([&] { return lit_pixels(x.get(), screen) == 0; }, 2500ms))
+        << "still on the screen; running: " << saver.running();
     EXPECT_EQ(saver.exit_status(), 0);
 }
 

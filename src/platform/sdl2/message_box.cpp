@@ -77,7 +77,9 @@ SDL_Window* owner_window(std::uint64_t owner, std::string_view driver)
 
 }  // namespace
 
-Result<BoxOutcome> show_information_box(std::uint64_t owner, std::string_view title, std::string_view text)
+namespace {
+
+Result<BoxOutcome> show_box(std::uint64_t owner, std::string_view title, std::string_view text, Uint32 kind)
 {
     const QuietXErrors quiet;
     make_children_die_with_us();
@@ -97,7 +99,7 @@ Result<BoxOutcome> show_information_box(std::uint64_t owner, std::string_view ti
         .text = "OK",
     };
     const SDL_MessageBoxData box{
-        .flags = SDL_MESSAGEBOX_INFORMATION,
+        .flags = kind,
         .window = parent,
         .title = title_text.c_str(),
         .message = message.c_str(),
@@ -112,4 +114,16 @@ Result<BoxOutcome> show_information_box(std::uint64_t owner, std::string_view ti
     if (parent != nullptr) SDL_DestroyWindow(parent);
     if (shown != 0) return failure(error);
     return BoxOutcome::Closed;
+}
+
+}  // namespace
+
+Result<BoxOutcome> show_information_box(std::uint64_t owner, std::string_view title, std::string_view text)
+{
+    return show_box(owner, title, text, SDL_MESSAGEBOX_INFORMATION);
+}
+
+Result<BoxOutcome> show_error_box(std::string_view title, std::string_view text)
+{
+    return show_box(0, title, text, SDL_MESSAGEBOX_ERROR);
 }

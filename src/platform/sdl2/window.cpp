@@ -183,3 +183,30 @@ void set_cursor_visible(NativeWindow&, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
+
+namespace {
+
+int ignore_x_error(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+}  // namespace
+
+void hide_window(NativeWindow& window)
+{
+    // SDL's own hiding first takes a full-screen window out of full screen
+    // and waits on the server for each step, about a tenth of a second a
+    // window; unmapping it takes it off the screen at once. SDL destroys it
+    // later all the same.
+    //
+    // The window may be gone already: a preview's goes with the window it
+    // lives in, which another program destroys. Xlib's default handler would
+    // end the process on that error; it is ignored, and waited for here so
+    // that it cannot arrive later under that handler.
+    auto* display = static_cast<::Display*>(window.x_display);
+    const XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+    XUnmapWindow(display, static_cast<::Window>(window.x_window));
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}

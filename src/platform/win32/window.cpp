@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/whole_file.h"
+#include "platform/window_fit.h"
 #include "platform/win32/sdl.h"
 #include "platform/win32/wide_text.h"
 
@@ -50,10 +51,32 @@ Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& or
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return failure(std::string("cannot make a window: ") + SDL_GetError());
     // SDL sizes windows in pixels here; the size asked for is in logical
-    // pixels of the monitor the window lands on.
-    const float scale = window_scale(hwnd_of(window));
-    SDL_SetWindowSize(window, clamp_to_int(static_cast<std::uint32_t>(static_cast<float>(ordinary.width) * scale)),
-                      clamp_to_int(static_cast<std::uint32_t>(static_cast<float>(ordinary.height) * scale)));
+    // pixels of the monitor the window lands on, where it must also fit.
+    const HWND hwnd = hwnd_of(window);
+    const float scale = window_scale(hwnd);
+    const PixelSize wanted{.width = static_cast<std::uint32_t>(static_cast<float>(ordinary.width) * scale),
+                           .height = static_cast<std::uint32_t>(static_cast<float>(ordinary.height) * scale)};
+    SDL_SetWindowSize(window, clamp_to_int(wanted.width), clamp_to_int(wanted.height));
+    MONITORINFO monitor{.cbSize = sizeof(MONITORINFO)};
+    RECT outer{};
+    RECT client{};
+    if (hwnd != nullptr && GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor) &&
+        GetWindowRect(hwnd, &outer) && GetClientRect(hwnd, &client)) {
+        // The frame (title bar, borders) as the window has it at this scale.
+        const long frame_width = (outer.right - outer.left) - (client.right - client.left);
+        const long frame_height = (outer.bottom - outer.top) - (client.bottom - client.top);
+        const RECT& work = monitor.rcWork;
+        const PixelSize room{
+            .width = static_cast<std::uint32_t>(std::max(work.right - work.left - frame_width, 0L)),
+            .height = static_cast<std::uint32_t>(std::max(work.bottom - work.top - frame_height, 0L))};
+        const PixelSize size = fit_window_size(wanted, room);
+        const int outer_width = clamp_to_int(size.width) + static_cast<int>(frame_width);
+        const int outer_height = clamp_to_int(size.height) + static_cast<int>(frame_height);
+        // Centred on the monitor's free area, so that the margin shows.
+        SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - outer_width) / 2,
+                     work.top + (work.bottom - work.top - outer_height) / 2, outer_width, outer_height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     SDL_ShowWindow(window);
     return Made{.sdl = window};
 }
@@ -202,4 +225,14 @@ SurfaceSource surface_source(const NativeWindow& window)
 void set_cursor_visible(NativeWindow&, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void hide_window(NativeWindow& window)
+{
+    // An empty window region takes the window off the screen at once. Hiding
+    // it (ShowWindow) would do the same on Windows, but Wine then waits up to
+    // two seconds per window for a window manager to confirm the unmapping,
+    // and without one that is the whole wait, window after window. The
+    // system owns the region from here on.
+    SetWindowRgn(window.hwnd, CreateRectRgn(0, 0, 0, 0), TRUE);
 }
