@@ -36,7 +36,7 @@ Ended run_script(const std::string& script)
     const fs::path err = folder.string() + ".err";
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::chdir(folder.c_str());
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
         ::setenv("W", WEXEL_SAVER_PATH, 1);
         const int null = ::open("/dev/null", O_RDWR);
         const int log = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
