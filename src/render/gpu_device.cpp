@@ -264,9 +264,6 @@ void take_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringVi
 
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks)
 {
-    if (Status fits = check_resource_limits(driver_needs(adapter_backend(adapter), 0)); !fits.ok()) {
-        return fits.error();
-    }
     const QuietStandardError quiet;
     WGPULimits offered{};
     if (wgpuAdapterGetLimits(adapter, &offered) != WGPUStatus_Success) {
@@ -303,6 +300,14 @@ Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request,
         const Adapter adapter = ask_for_backend(instance, backend, request);
         if (!adapter) {
             continue;
+        }
+        // A limit of the process is no fault of one back end: the user is
+        // told which limit to raise, rather than handed a back end that
+        // fails later in a way no one can read (a driver that writes files
+        // ends by SIGXFSZ under a small enough file-size limit).
+        if (Status fits = check_resource_limits(driver_needs(adapter_backend(adapter.get()), request.target_bytes));
+            !fits.ok()) {
+            return fits.error();
         }
         Result<Device> device = request_device(instance, adapter.get(), hooks);
         Status checked = device.ok() ? success() : Status(device.error());

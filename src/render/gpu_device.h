@@ -43,6 +43,9 @@ struct AdapterRequest {
     WGPUPowerPreference power = WGPUPowerPreference_Undefined;
     WGPUSurface compatible_surface = nullptr;  // none: any adapter that draws offscreen
     GpuBackend backend = GpuBackend::Any;
+    // Memory of the textures the device will be asked for at once (a
+    // window's surface), for the check of the process's resource limits.
+    std::uint64_t target_bytes = 0;
 };
 
 // An adapter of the first back end (of backend_order() for Any, else the one
@@ -72,8 +75,7 @@ struct DeviceHooks {
 };
 
 // A device labelled "wexel" with no extra features and device_limits().
-// Failure: the library's own text, or the resource limit of the process
-// that the adapter's driver cannot start under.
+// Failure: the library's own text.
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks = {});
 
 // What the caller needs of a new device besides the device itself: its first
@@ -92,7 +94,9 @@ using DeviceCheck = std::function<Status(const DeviceOnTrial&)>;
 // can have a driver that offers an adapter and then cannot make its device,
 // beside another back end that draws. When every back end fails, the reason
 // is the first failure of a back end that offered an adapter (the library's
-// text, or the check's), or "no graphics adapter found" when none did.
+// text, or the check's), or "no graphics adapter found" when none did. A
+// resource limit of the process too low for an adapter's driver (with
+// request.target_bytes) ends the search at once with the line naming it.
 Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request, const DeviceHooks& hooks = {},
                            const DeviceCheck& check = {});
 

@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "platform/window.h"
-#include "render/driver_needs.h"
 #include "render/gpu_device.h"
 
 namespace {
@@ -53,13 +52,6 @@ namespace {
 // leaves no swap chain behind on the surface for the next one to meet.
 Status fit_to_device(WindowGraphics& graphics, const DeviceOnTrial& trial)
 {
-    // Up to four of the window's pictures are in the driver's hands at once:
-    // the surface's textures in flight and the one being drawn.
-    const std::uint64_t surface_bytes =
-        std::uint64_t{graphics.configuration.width} * graphics.configuration.height * 4 * 4;
-    if (Status fits = check_resource_limits(driver_needs(backend_of(trial.device), surface_bytes)); !fits) {
-        return fits;
-    }
     WGPUSurfaceCapabilities capabilities{};
     if (wgpuSurfaceGetCapabilities(graphics.surface.get(), trial.adapter, &capabilities) != WGPUStatus_Success) {
         return failure("the screen offers no format");
@@ -102,7 +94,14 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
     };
     Result<Device> device = make_device(
         graphics.instance.get(),
-        AdapterRequest{.power = WGPUPowerPreference_LowPower, .compatible_surface = graphics.surface.get()}, hooks,
+        AdapterRequest{
+            .power = WGPUPowerPreference_LowPower,
+            .compatible_surface = graphics.surface.get(),
+            // Up to four of the window's pictures are in the driver's hands
+            // at once: the surface's textures in flight and the one drawn.
+            .target_bytes = std::uint64_t{graphics.configuration.width} * graphics.configuration.height * 4 * 4,
+        },
+        hooks,
         [&](const DeviceOnTrial& trial) { return fit_to_device(graphics, trial); });
     if (!device) return device.error();
     graphics.queue = Queue{wgpuDeviceGetQueue(device->get())};
