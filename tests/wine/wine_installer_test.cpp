@@ -62,17 +62,19 @@ protected:
     {
         std::set<std::string> found;
         for (const char* top : {"drive_c/windows/system32", "drive_c/Program Files", "drive_c/Program Files (x86)"}) {
-            if (!fs::exists(prefix / top)) continue;
-            for (const auto& entry : fs::recursive_directory_iterator(prefix / top)) {
-                found.insert(fs::relative(entry.path(), prefix).string());
+            if (!fs::exists(prefix_files / top)) continue;
+            for (const auto& entry : fs::recursive_directory_iterator(prefix_files / top)) {
+                found.insert(fs::relative(entry.path(), prefix_files).string());
             }
         }
         return found;
     }
 
     XConnection x = open_x();
+    // The prefix as named to Wine's script, and where its files lie.
     fs::path prefix = fs::path(windows_build) / "wine-installer";
-    fs::path system32 = prefix / "drive_c/windows/system32";
+    fs::path prefix_files = prefix_on_disk(prefix.string());
+    fs::path system32 = prefix_files / "drive_c/windows/system32";
 };
 
 }  // namespace
@@ -80,7 +82,7 @@ protected:
 TEST_F(WineInstaller, InstallsSilentlyDrawsFromWhereItIsListedAndUninstallsLeavingNothing)
 {
     // A fresh prefix: what the uninstaller must leave is what was there before.
-    fs::remove_all(prefix);
+    fs::remove_all(prefix_files);
     ASSERT_EQ(run_to_end(in_prefix({"cmd.exe", "/c", "exit"})).status, 0);
     const std::set<std::string> before = windows_files();
 

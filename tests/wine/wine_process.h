@@ -12,6 +12,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,16 @@ inline Finished run_to_end(const std::vector<std::string>& command, const std::s
     ChildProcess child(command, folder, environment);
     const std::optional<int> status = child.exit_status();
     return Finished{.status = status, .out = child.out(), .err = child.err()};
+}
+
+// Where a prefix named to scripts/wine_run.sh lies on this side: under a
+// second Wine's root (scripts/wine10.sh) the script keeps a prefix of its
+// own beside the named one, since a prefix belongs to one Wine version.
+inline std::string prefix_on_disk(const std::string& prefix)
+{
+    const char* root = std::getenv("WEXEL_WINE_ROOT");
+    if (root == nullptr || *root == '\0') return prefix;
+    return prefix + "-" + std::filesystem::path(root).filename().string();
 }
 
 // The version of the Wine the programs run under ("8.0", "10.0").
