@@ -335,12 +335,10 @@ Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend bac
         return device.error();
     }
     Queue queue{wgpuDeviceGetQueue(device->get())};
-    const WGPUBackendType drawn_by = backend_of(device->get());
     return GpuDevice{
         .instance = std::move(instance.value()),
         .device = std::move(device.value()),
         .queue = std::move(queue),
-        .backend = drawn_by,
     };
 }
 

@@ -106,7 +106,6 @@ struct GpuDevice {
     Instance instance;
     Device device;
     Queue queue;
-    WGPUBackendType backend = WGPUBackendType_Undefined;
 };
 
 Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any,

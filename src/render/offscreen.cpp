@@ -199,7 +199,7 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
     if (Status fits = check_size(gpu.device.get(), width, height, copy_limit); !fits.ok()) {
         return fits;
     }
-    if (Status fits = check_resource_limits(driver_needs(gpu.backend, picture_memory(width, height, copy_limit)));
+    if (Status fits = check_resource_limits(driver_needs(backend_of(gpu.device.get()), picture_memory(width, height, copy_limit)));
         !fits.ok()) {
         return fits;
     }
@@ -276,7 +276,7 @@ Result<BenchTarget> make_bench_target(std::uint32_t width, std::uint32_t height)
     if (Status fits = check_size(gpu.device.get(), width, height, 0); !fits.ok()) {
         return fits.error();
     }
-    if (Status fits = check_resource_limits(driver_needs(gpu.backend, picture_memory(width, height, 0)));
+    if (Status fits = check_resource_limits(driver_needs(backend_of(gpu.device.get()), picture_memory(width, height, 0)));
         !fits.ok()) {
         return fits.error();
     }

@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
@@ -39,8 +40,8 @@ Buffer make_halo_buffer(WGPUDevice device, std::uint64_t capacity)
     return make_instance_buffer<HaloBatch>(device, "halos", capacity);
 }
 
-// Room for a board's halo batches at a common screen size from the start;
-// larger frames grow it once, by powers of two.
+// Room for a board's halo batches at a common screen size when the pass first
+// draws; larger frames grow it once, by powers of two.
 constexpr std::uint64_t initial_halo_capacity = 16384;
 
 // A batch as the halo pass's vertex stage reads it: the rectangle, each
@@ -163,7 +164,6 @@ constexpr WGPUBindGroupLayoutEntry globals_entry{
     .buffer = {.type = WGPUBufferBindingType_Uniform},
 };
 
-
 }  // namespace
 
 Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
@@ -201,8 +201,6 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
         .bind_group = std::move(bind_group),
         .sprites = make_sprite_buffer(device, initial_sprite_capacity),
         .capacity = initial_sprite_capacity,
-        .halos = make_halo_buffer(device, initial_halo_capacity),
-        .halo_capacity = initial_halo_capacity,
     };
     renderer.general = make_sprite_pipeline(renderer, device, -1.0f);
     renderer.runs.reserve(expected_runs);
@@ -291,7 +289,8 @@ void prepare_halo_pass(Renderer& renderer, WGPUDevice device, WGPUQueue queue, s
     if (batches.empty()) {
         return;
     }
-    if (const std::uint64_t capacity = grown_capacity(renderer.halo_capacity, batches.size());
+    if (const std::uint64_t capacity =
+            grown_capacity(std::max(renderer.halo_capacity, initial_halo_capacity), batches.size());
         capacity != renderer.halo_capacity) {
         renderer.halos = make_halo_buffer(device, capacity);
         renderer.halo_capacity = capacity;

@@ -12,6 +12,15 @@
 #include "render/sprite_runs.h"
 #include "result.h"
 
+// How a run of halos is drawn: as one blended quad per halo like every other
+// sprite, or by the halo pass, which gives the same pixels (but for one level
+// in a few pixels in 100,000, where the quads' interpolated positions and the
+// pass's exact ones round apart). On the software rasteriser the pass costs
+// more than it saves: a halo's shading, not the rasterising and blending of
+// its layers, is most of its cost, and the pass shades each of its quads'
+// pixels for all four of its halos. So the quads are the default.
+enum class HaloDrawing : std::uint8_t { PerQuad, OnePass };
+
 // The pipelines and buffers for one device and one target format. Each kind
 // of sprite, and each look of a body, has a pipeline of its own, specialised
 // from the one shader module; a frame is one pass with one draw per run of
@@ -28,15 +37,6 @@
 // first in its list still drawn by the general one: the builds spread over
 // the first frames instead of stalling one. Either pipeline draws a sprite to
 // the same pixels.
-// How a run of halos is drawn: as one blended quad per halo like every other
-// sprite, or by the halo pass, which gives the same pixels (but for one level
-// in a few pixels in 100,000, where the quads' interpolated positions and the
-// pass's exact ones round apart). On the software rasteriser the pass costs
-// more than it saves: a halo's shading, not the rasterising and blending of
-// its layers, is most of its cost, and the pass shades each of its quads'
-// pixels for all four of its halos. So the quads are the default.
-enum class HaloDrawing : std::uint8_t { PerQuad, OnePass };
-
 struct Renderer {
     ShaderModule module;  // kept to build the pipelines not yet needed
     PipelineLayout pipeline_layout;
@@ -51,8 +51,9 @@ struct Renderer {
     std::vector<SpriteRun> runs;  // the last frame's runs; the storage is kept for the next
 
     // The halo pass: its pipeline (built with the first frame that has
-    // halos) and its instance buffer of batches, which grows as the
-    // sprites' does.
+    // halos) and its instance buffer of batches, made with the first frame
+    // the pass draws (drawn by quads, halos need none) and grown as the
+    // sprites' is.
     HaloDrawing halo_drawing = HaloDrawing::PerQuad;
     RenderPipeline halo_pipeline;
     Buffer halos;
