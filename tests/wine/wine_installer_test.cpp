@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "drawn_windows.h"
 #include "wine_process.h"
@@ -58,14 +60,29 @@ protected:
     bool key_exists(const std::string& key) const { return run_to_end(in_prefix({"reg.exe", "query", key})).status == 0; }
 
     // Every file and folder under the system folder and the program folders.
+    // Wine's server may still be tidying the prefix (a temporary file gone
+    // while the folders are read): a listing cut short that way is taken
+    // again, of a later moment.
     std::set<std::string> windows_files() const
+    {
+        for (int attempt = 0;; ++attempt) {
+            std::error_code error;
+            std::set<std::string> found = try_windows_files(error);
+            if (!error || attempt == 20) return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    std::set<std::string> try_windows_files(std::error_code& error) const
     {
         std::set<std::string> found;
         for (const char* top : {"drive_c/windows/system32", "drive_c/Program Files", "drive_c/Program Files (x86)"}) {
             if (!fs::exists(prefix_files / top)) continue;
-            for (const auto& entry : fs::recursive_directory_iterator(prefix_files / top)) {
-                found.insert(fs::relative(entry.path(), prefix_files).string());
+            fs::recursive_directory_iterator entry(prefix_files / top, error);
+            for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+                found.insert(fs::relative(entry->path(), prefix_files).string());
             }
+            if (error) return found;
         }
         return found;
     }
