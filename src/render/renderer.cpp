@@ -79,7 +79,17 @@ constexpr WGPUBlendComponent over{
     .srcFactor = WGPUBlendFactor_One,
     .dstFactor = WGPUBlendFactor_OneMinusSrcAlpha,
 };
-constexpr WGPUBlendState blend{.color = over, .alpha = over};
+constexpr WGPUBlendState over_blend{.color = over, .alpha = over};
+
+// A halo (and the halo pass) returns zero opacity, so source-over keeps all
+// of what is behind and adds the light: exactly what adding does, without the
+// software blender's multiply of every pixel behind by one.
+constexpr WGPUBlendComponent add{
+    .operation = WGPUBlendOperation_Add,
+    .srcFactor = WGPUBlendFactor_One,
+    .dstFactor = WGPUBlendFactor_One,
+};
+constexpr WGPUBlendState light_blend{.color = add, .alpha = add};
 
 // Room for the runs of a busy frame from the start: a board has a few dozen
 // (the grown dots alternate with their highlights, flashes bring bars and
@@ -93,12 +103,13 @@ struct PipelineShape {
     WGPUPipelineLayout layout = nullptr;
     WGPUVertexBufferLayout instances;
     std::span<const WGPUConstantEntry> constants;
+    const WGPUBlendState* blend = &over_blend;
 };
 
 RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, const PipelineShape& shape)
 {
     const WGPUColorTargetState target{
-        .format = renderer.target_format, .blend = &blend, .writeMask = WGPUColorWriteMask_All};
+        .format = renderer.target_format, .blend = shape.blend, .writeMask = WGPUColorWriteMask_All};
     const WGPUFragmentState fragment{
         .module = renderer.module.get(),
         .entryPoint = to_string_view(shape.fragment_entry),
@@ -112,6 +123,8 @@ RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, const 
         .layout = shape.layout,
         .vertex = {.module = renderer.module.get(),
                    .entryPoint = to_string_view(shape.vertex_entry),
+                   .constantCount = shape.constants.size(),
+                   .constants = shape.constants.data(),
                    .bufferCount = 1,
                    .buffers = &shape.instances},
         .primitive = {
@@ -135,7 +148,8 @@ RenderPipeline make_sprite_pipeline(const Renderer& renderer, WGPUDevice device,
                                         .arrayStride = sizeof(Sprite),
                                         .attributeCount = sprite_attributes.size(),
                                         .attributes = sprite_attributes.data()},
-                          .constants = {&constant, 1}});
+                          .constants = {&constant, 1},
+                          .blend = kind == kind_number(SpriteKind::Halo) ? &light_blend : &over_blend});
 }
 
 RenderPipeline make_halo_pipeline(const Renderer& renderer, WGPUDevice device)
@@ -147,7 +161,8 @@ RenderPipeline make_halo_pipeline(const Renderer& renderer, WGPUDevice device)
                           .instances = {.stepMode = WGPUVertexStepMode_Instance,
                                         .arrayStride = sizeof(HaloBatch),
                                         .attributeCount = halo_batch_attributes.size(),
-                                        .attributes = halo_batch_attributes.data()}});
+                                        .attributes = halo_batch_attributes.data()},
+                          .blend = &light_blend});
 }
 
 PipelineLayout make_pipeline_layout(WGPUDevice device, const char* label, const BindGroupLayout& group_layout)

@@ -46,6 +46,8 @@ struct VertexOut {
     @location(3) @interpolate(flat, either) params: vec4<f32>,
     @location(4) @interpolate(flat, either) kind: vec4<f32>,
     @location(5) @interpolate(flat, either) half: vec2<f32>,
+    // A halo's reach (see halo_reach); zero for every other kind.
+    @location(6) @interpolate(flat, either) reach: vec2<f32>,
 }
 
 // A point on the target in pixels, y down, in clip space.
@@ -76,6 +78,10 @@ fn vs(@builtin(vertex_index) index: u32,
     out.params = params;
     out.kind = kind;
     out.half = half;
+    out.reach = vec2<f32>(0.0, 0.0);
+    if (select(sprite_kind, i32(kind.x + 0.5), sprite_kind < 0) == 1) {
+        out.reach = halo_reach(color, params, max(half.x, half.y));
+    }
     return out;
 }
 
@@ -116,6 +122,50 @@ fn halo_light(local: vec2<f32>, color: vec4<f32>, params: vec4<f32>) -> vec3<f32
     return color.rgb * alpha;
 }
 
+// The blur of a box along one axis: how much of a halo's light reaches
+// offset x from its centre, 1 at most. The light at (x, y) is the halo's
+// colour times this at x times this at y, as halo_light computes it.
+fn halo_profile(x: f32, h: f32, s: f32) -> f32 {
+    return 0.5 * (erf((x + h) / s) - erf((x - h) / s));
+}
+
+// How far from the centre the profile stays at or above `level`, looking no
+// further than `most`: -1 when it is below that level even at the centre,
+// beyond `most` when it is not below it there. The profile falls with the
+// distance, so halving an interval twelve times pins the edge to a
+// hundredth of a pixel; half a pixel more keeps the pixels on the edge.
+fn profile_reach(level: f32, h: f32, s: f32, most: f32) -> f32 {
+    if (halo_profile(0.0, h, s) < level) { return -1.0; }
+    if (halo_profile(most, h, s) >= level) { return most + 1.0; }
+    var lit = 0.0;
+    var dark = most;
+    for (var i = 0; i < 12; i++) {
+        let middle = 0.5 * (lit + dark);
+        if (halo_profile(middle, h, s) >= level) { lit = middle; } else { dark = middle; }
+    }
+    return dark + 0.5;
+}
+
+// Where a halo can still add a level to a pixel. The blend rounds each
+// halo's light to the nearest 1/255, ties to even, so light of at most half a
+// step adds nothing, and a pixel where every channel stays that dim may skip
+// the halo's shading with the picture unchanged. That edge is a closed curve
+// around the centre, inside the octagon |x|, |y| <= reach.x and
+// |x| + |y| <= reach.y: the first where the profile across one axis times its
+// peak across the other falls to the level, the second where the two
+// profiles, equal on the diagonal, multiply to it (the curve is convex, the
+// blur of a box being log-concave). A board's halo quad is a tenth to a half
+// larger than that octagon, and every halo pixel costs four erfs.
+fn halo_reach(color: vec4<f32>, params: vec4<f32>, most: f32) -> vec2<f32> {
+    let h = params.x;
+    let s = params.y * 1.41421356;
+    let strongest = max(max(color.r * color.a, color.g * color.a), color.b * color.a);
+    if (strongest <= 0.0) { return vec2<f32>(-1.0, -1.0); }
+    let level = 0.5 / 255.0 / strongest;
+    return vec2<f32>(profile_reach(level / halo_profile(0.0, h, s), h, s, most),
+                     2.0 * profile_reach(sqrt(level), h, s, most));
+}
+
 @fragment
 fn fs(in: VertexOut) -> @location(0) vec4<f32> {
     // Producers write whole numbers into a float; round rather than trust them.
@@ -129,8 +179,15 @@ fn fs(in: VertexOut) -> @location(0) vec4<f32> {
         }
         // Halo: zero opacity out, so the light adds to what is behind and
         // covers none of it.
+        // A software rasteriser skips the branch for a group of pixels all
+        // outside the halo's reach, which is where the saving lies.
         case 1: {
-            return vec4<f32>(halo_light(in.local, in.color, in.params), 0.0);
+            let off = abs(in.local);
+            var light = vec3<f32>(0.0, 0.0, 0.0);
+            if (max(off.x, off.y) <= in.reach.x && off.x + off.y <= in.reach.y) {
+                light = halo_light(in.local, in.color, in.params);
+            }
+            return vec4<f32>(light, 0.0);
         }
         // Dot: a rounded square with one pixel of ramp across its edge.
         case 2: {

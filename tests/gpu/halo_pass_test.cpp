@@ -1,7 +1,10 @@
 // The halo pass against a blended quad per halo: the same pixels, byte for
 // byte, on small pictures that show where the two could part (overlaps, the
 // screen's edge, saturation, a blur below a pixel, a grown dot's halo, halos
-// split into runs by other kinds).
+// split into runs by other kinds). A quad shades only the pixels within its
+// halo's reach, where the light can still add a level, and the pass shades
+// every pixel its halos' quads cover: so the same pixels also say that the
+// reach leaves out no light, from the faintest halo to the brightest.
 
 #include "shader_pictures.h"
 #include "shader_reference.h"
@@ -100,6 +103,28 @@ std::vector<PassCase> pass_cases()
                                  board_halo({28, 22}, 9, 4, {0.8f, 0.8f, 0.2f, 0.9f}),
                                  plain({30, 16}, {6, 6}, {0.9f, 0.9f, 0.9f, 0.5f}),
                                  board_halo({26, 20}, 7, 5, {0.3f, 0.6f, 1, 0.8f})}});
+    cases.push_back({.name = "from the faintest halo to past saturation, blurs from below a pixel to wide",
+                     .width = 200,
+                     .height = 150,
+                     .sprites = [] {
+                         std::vector<Sprite> sprites{plain({100, 75}, {100, 75}, {0.05f, 0.04f, 0.08f, 1})};
+                         const float alphas[] = {0.0025f, 0.006f, 0.02f, 0.09f, 0.3f, 0.85f, 1.45f, 2.4f};
+                         const float blurs[] = {0.004f, 0.7f, 2.3f, 4.6f, 7.9f};
+                         const Vec4 colours[] = {{1, 1, 1, 0}, {1, 0.1f, 0.05f, 0}, {0.1f, 0.2f, 0.45f, 0}};
+                         int index = 0;
+                         for (const float blur : blurs) {
+                             for (const float alpha : alphas) {
+                                 Vec4 colour = colours[index % 3];
+                                 colour.w = alpha;
+                                 const float column = static_cast<float>(index % 8);
+                                 const float row = static_cast<float>(index / 8);
+                                 sprites.push_back(board_halo({13.3f + 24.6f * column, 14.7f + 29.2f * row},
+                                                              1.3f + 0.37f * blur, blur, colour));
+                                 ++index;
+                             }
+                         }
+                         return sprites;
+                     }()});
     return cases;
 }
 
