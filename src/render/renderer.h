@@ -13,12 +13,13 @@
 #include "result.h"
 
 // How a run of halos is drawn: as one blended quad per halo like every other
-// sprite, or by the halo pass, which gives the same pixels (but for one level
-// in a few pixels in 100,000, where the quads' interpolated positions and the
-// pass's exact ones round apart). On the software rasteriser the pass costs
-// more than it saves: a halo's shading, not the rasterising and blending of
-// its layers, is most of its cost, and the pass shades each of its quads'
-// pixels for all four of its halos. So the quads are the default.
+// sprite, or by the halo pass, which gives the same pixels (both take a
+// pixel's offset from a halo's centre from the pixel's own position). On the
+// software rasteriser the pass costs more than it saves: a halo's shading,
+// not the rasterising and blending of its layers, is most of its cost, and
+// the pass shades each of its quads' pixels for all four of its halos, where
+// a quad shrinks to the reach of its halo's light and shades only what lies
+// within it. So the quads are the default.
 enum class HaloDrawing : std::uint8_t { PerQuad, OnePass };
 
 // The pipelines and buffers for one device and one target format. Each kind

@@ -46,8 +46,9 @@ struct VertexOut {
     @location(3) @interpolate(flat, either) params: vec4<f32>,
     @location(4) @interpolate(flat, either) kind: vec4<f32>,
     @location(5) @interpolate(flat, either) half: vec2<f32>,
-    // A halo's reach (see halo_reach); zero for every other kind.
-    @location(6) @interpolate(flat, either) reach: vec2<f32>,
+    // A halo's reach (see halo_reach), then its centre on the target; zero
+    // for every other kind.
+    @location(6) @interpolate(flat, either) halo: vec4<f32>,
 }
 
 // A point on the target in pixels, y down, in clip space.
@@ -66,7 +67,15 @@ fn vs(@builtin(vertex_index) index: u32,
     var corners = array<vec2<f32>, 6>(
         vec2<f32>(-1.0, -1.0), vec2<f32>(1.0, -1.0), vec2<f32>(-1.0, 1.0),
         vec2<f32>(-1.0, 1.0), vec2<f32>(1.0, -1.0), vec2<f32>(1.0, 1.0));
-    let local = corners[index] * half;
+    // A halo's quad shrinks to the square its light can reach: the pixels
+    // it leaves would only have had nothing added.
+    var reach = vec2<f32>(0.0, 0.0);
+    var drawn = half;
+    if (select(sprite_kind, i32(kind.x + 0.5), sprite_kind < 0) == 1) {
+        reach = halo_reach(color, params, max(half.x, half.y));
+        drawn = clamp(vec2<f32>(reach.x, reach.x), vec2<f32>(0.0, 0.0), half);
+    }
+    let local = corners[index] * drawn;
     let world = center + local;
     var out: VertexOut;
     // Clip w stays 1, so `local` and `world` interpolate linearly and arrive at
@@ -78,10 +87,7 @@ fn vs(@builtin(vertex_index) index: u32,
     out.params = params;
     out.kind = kind;
     out.half = half;
-    out.reach = vec2<f32>(0.0, 0.0);
-    if (select(sprite_kind, i32(kind.x + 0.5), sprite_kind < 0) == 1) {
-        out.reach = halo_reach(color, params, max(half.x, half.y));
-    }
+    out.halo = vec4<f32>(reach, center);
     return out;
 }
 
@@ -154,8 +160,8 @@ fn profile_reach(level: f32, h: f32, s: f32, most: f32) -> f32 {
 // |x| + |y| <= reach.y: the first where the profile across one axis times its
 // peak across the other falls to the level, the second where the two
 // profiles, equal on the diagonal, multiply to it (the curve is convex, the
-// blur of a box being log-concave). A board's halo quad is a tenth to a half
-// larger than that octagon, and every halo pixel costs four erfs.
+// blur of a box being log-concave). A board's halo quad covers 1.4 to 3 times
+// that octagon's pixels, and every halo pixel costs four erfs.
 fn halo_reach(color: vec4<f32>, params: vec4<f32>, most: f32) -> vec2<f32> {
     let h = params.x;
     let s = params.y * 1.41421356;
@@ -179,13 +185,16 @@ fn fs(in: VertexOut) -> @location(0) vec4<f32> {
         }
         // Halo: zero opacity out, so the light adds to what is behind and
         // covers none of it.
-        // A software rasteriser skips the branch for a group of pixels all
-        // outside the halo's reach, which is where the saving lies.
+        // The offset comes from the pixel's own position rather than through
+        // the quad, so that the light does not depend on how far the quad
+        // reaches. A software rasteriser skips the branch for a group of
+        // pixels all outside the reach's octagon.
         case 1: {
-            let off = abs(in.local);
+            let local = in.position.xy - in.halo.zw;
+            let off = abs(local);
             var light = vec3<f32>(0.0, 0.0, 0.0);
-            if (max(off.x, off.y) <= in.reach.x && off.x + off.y <= in.reach.y) {
-                light = halo_light(in.local, in.color, in.params);
+            if (max(off.x, off.y) <= in.halo.x && off.x + off.y <= in.halo.y) {
+                light = halo_light(local, in.color, in.params);
             }
             return vec4<f32>(light, 0.0);
         }

@@ -6,6 +6,7 @@
 // every pixel its halos' quads cover: so the same pixels also say that the
 // reach leaves out no light, from the faintest halo to the brightest.
 
+#include "held_scenes.h"
 #include "shader_pictures.h"
 #include "shader_reference.h"
 
@@ -125,6 +126,10 @@ std::vector<PassCase> pass_cases()
                          }
                          return sprites;
                      }()});
+    cases.push_back({.name = "every scene's held board, one over another",
+                     .width = 427,
+                     .height = 240,
+                     .sprites = held_scene_frames(427, 240, 20.0)});
     return cases;
 }
 
