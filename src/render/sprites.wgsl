@@ -121,9 +121,9 @@ fn ss(a: f32, b: f32, x: f32) -> f32 {
 // a box is a difference of two erfs per axis, so no sampling is needed.
 fn halo_light(local: vec2<f32>, color: vec4<f32>, params: vec4<f32>) -> vec3<f32> {
     let h = params.x;
-    let s = params.y * 1.41421356;
-    let gx = 0.5 * (erf((local.x + h) / s) - erf((local.x - h) / s));
-    let gy = 0.5 * (erf((local.y + h) / s) - erf((local.y - h) / s));
+    let r = 1.0 / (params.y * 1.41421356);
+    let gx = 0.5 * (erf((local.x + h) * r) - erf((local.x - h) * r));
+    let gy = 0.5 * (erf((local.y + h) * r) - erf((local.y - h) * r));
     let alpha = color.a * (gx * gy);
     return color.rgb * alpha;
 }
