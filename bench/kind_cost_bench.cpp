@@ -5,9 +5,9 @@
 // is its shading. "pixels" counts the pixels the sprites cover, clipped to the
 // target, so time per pixel is (time - cleared frame) / pixels; a halo's quad
 // is drawn shrunk to the reach of its light, so for halos it counts more than
-// the GPU draws. CPU time is
-// the whole process's, the rasteriser's threads included: on a shared machine
-// it moves less with the load than the wall clock does. BM_HaloDrawing sets
+// the GPU draws. CPU time is the whole process's, the rasteriser's threads
+// included: on a shared machine it moves less with the load than the wall
+// clock does. BM_HaloDrawing sets
 // the halo pass against a quad per halo, for the halos alone and the frame.
 
 #include <benchmark/benchmark.h>
