@@ -4,6 +4,7 @@
 // would hold that reading up).
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <variant>
 
 #include "platform/event_loop.h"
@@ -14,16 +15,17 @@ TEST(SurfaceSource, IsAConnectionOfTheWindowsOwnToTheSameDisplay)
 {
     Result<EventLoopHandle> loop = make_event_loop();
     ASSERT_TRUE(loop.ok()) << loop.error().message;
-    Result<WindowHandle> first = create_window(
-        **loop, WindowRequest{.title = "surface source test", .placement = OrdinaryWindow{.width = 160, .height = 120}});
+    const WindowRequest request{.title = "surface source test",
+                                .placement = OrdinaryWindow{.width = 160, .height = 120}};
+    Result<WindowHandle> first = create_window(**loop, request);
     ASSERT_TRUE(first.ok()) << first.error().message;
-    Result<WindowHandle> second = create_window(
-        **loop, WindowRequest{.title = "surface source test", .placement = OrdinaryWindow{.width = 160, .height = 120}});
+    Result<WindowHandle> second = create_window(**loop, request);
     ASSERT_TRUE(second.ok()) << second.error().message;
 
     const auto first_source = std::get<XlibSurface>(surface_source(**first).native);
     const auto second_source = std::get<XlibSurface>(surface_source(**second).native);
-    for (const auto& [window, source] : {std::pair{first->get(), first_source}, std::pair{second->get(), second_source}}) {
+    for (const auto& [window, source] :
+         {std::pair{first->get(), first_source}, std::pair{second->get(), second_source}}) {
         auto* surface_display = static_cast<::Display*>(source.display);
         ASSERT_NE(surface_display, nullptr);
         EXPECT_EQ(source.window, window->x_window);
