@@ -91,6 +91,9 @@ PixelSize inner_size(const NativeWindow& window);
 // Physical pixels per logical pixel, read now.
 float scale_factor(const NativeWindow& window);
 
+// What the GPU layer's surface for the window is made from. A surface made
+// from it must be released before the window: on X its connection is the
+// window's own and closes with it.
 SurfaceSource surface_source(const NativeWindow& window);
 
 // Shows or hides the mouse cursor while it is over the window.

@@ -55,6 +55,9 @@ struct NativeWindow {
     EventLoop* loop = nullptr;
     SDL_Window* sdl = nullptr;
     ::Display* x_display = nullptr;  // SDL's connection
+    // The connection the window's drawing surface presents through: one of
+    // the window's own, or SDL's when a second one cannot be opened.
+    ::Display* surface_display = nullptr;
     std::uint64_t x_window = 0;
     std::uint64_t own_x_window = 0;  // made by us on loop->foreign (a child window), 0 otherwise
 };

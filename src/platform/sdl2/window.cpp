@@ -101,7 +101,15 @@ void WindowCloser::operator()(NativeWindow* window) const noexcept
     std::erase_if(loop.x_windows, [&](const auto& entry) { return entry.first == window->x_window; });
     std::erase_if(loop.hosted, [&](const HostedWindow& hosted) { return hosted.window == window->own_x_window; });
     SDL_DestroyWindow(window->sdl);
+    if (window->surface_display != nullptr && window->surface_display != window->x_display) {
+        XCloseDisplay(window->surface_display);
+    }
     if (window->own_x_window != 0 && loop.foreign != nullptr) {
+        // Whatever SDL still has queued for the window must reach the server
+        // while the window exists: destroyed first on the other connection,
+        // SDL's requests would fail when its queue goes out (at the latest
+        // when SDL closes, with no handler left to ignore the error).
+        if (window->x_display != nullptr) XSync(window->x_display, False);
         XDestroyWindow(loop.foreign, window->own_x_window);
         XSync(loop.foreign, False);
     }
@@ -147,6 +155,13 @@ Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request
     }
     window->x_display = info.info.x11.display;
     window->x_window = info.info.x11.window;
+    // Where the X server has no DRI3 (a virtual display, a remote one), the
+    // software GPU driver's presenting thread writes each frame, megabytes, to
+    // the surface's connection, and the server takes a while to read it. On
+    // SDL's connection, reading the input each turn would wait behind that
+    // writing; on a connection of its own, nothing of the loop's does.
+    window->surface_display = XOpenDisplay(XDisplayString(window->x_display));
+    if (window->surface_display == nullptr) window->surface_display = window->x_display;
     loop.x_windows.emplace_back(window->x_window, SDL_GetWindowID(window->sdl));
     if (const auto* child = std::get_if<ChildWindow>(&request.placement)) {
         loop.hosted.push_back(HostedWindow{
@@ -176,7 +191,7 @@ float scale_factor(const NativeWindow& window)
 
 SurfaceSource surface_source(const NativeWindow& window)
 {
-    return SurfaceSource{.native = XlibSurface{.display = window.x_display, .window = window.x_window}};
+    return SurfaceSource{.native = XlibSurface{.display = window.surface_display, .window = window.x_window}};
 }
 
 void set_cursor_visible(NativeWindow&, bool visible)
