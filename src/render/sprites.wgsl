@@ -115,24 +115,28 @@ fn ss(a: f32, b: f32, x: f32) -> f32 {
     return t * t * (3.0 - 2.0 * t);
 }
 
-// A halo's premultiplied light at `local`, shared by the halo quads and the
-// halo pass so that both compute it with the same operations: a square of
-// half side params.x blurred by a Gaussian of deviation params.y. The blur of
-// a box is a difference of two erfs per axis, so no sampling is needed.
-fn halo_light(local: vec2<f32>, color: vec4<f32>, params: vec4<f32>) -> vec3<f32> {
-    let h = params.x;
-    let r = 1.0 / (params.y * 1.41421356);
-    let gx = 0.5 * (erf((local.x + h) * r) - erf((local.x - h) * r));
-    let gy = 0.5 * (erf((local.y + h) * r) - erf((local.y - h) * r));
-    let alpha = color.a * (gx * gy);
-    return color.rgb * alpha;
+// The blur of a box along one axis: how much of a halo's light reaches
+// offset x from its centre, 1 at most, for a square of half side h blurred by
+// a Gaussian of deviation 1 / (r * sqrt 2). The blur of a box is a difference
+// of two erfs, so no sampling is needed.
+fn halo_profile(x: f32, h: f32, r: f32) -> f32 {
+    return 0.5 * (erf((x + h) * r) - erf((x - h) * r));
 }
 
-// The blur of a box along one axis: how much of a halo's light reaches
-// offset x from its centre, 1 at most. The light at (x, y) is the halo's
-// colour times this at x times this at y, as halo_light computes it.
-fn halo_profile(x: f32, h: f32, s: f32) -> f32 {
-    return 0.5 * (erf((x + h) / s) - erf((x - h) / s));
+// The r of halo_profile for a halo's params: one division per pixel, not four.
+fn halo_scale(params: vec4<f32>) -> f32 {
+    return 1.0 / (params.y * 1.41421356);
+}
+
+// A halo's premultiplied light at `local`, shared by the halo quads and the
+// halo pass so that both compute it with the same operations: a square of
+// half side params.x blurred by a Gaussian of deviation params.y, the
+// profile across x times the profile across y.
+fn halo_light(local: vec2<f32>, color: vec4<f32>, params: vec4<f32>) -> vec3<f32> {
+    let h = params.x;
+    let r = halo_scale(params);
+    let alpha = color.a * (halo_profile(local.x, h, r) * halo_profile(local.y, h, r));
+    return color.rgb * alpha;
 }
 
 // How far from the centre the profile stays at or above `level`, looking no
@@ -140,14 +144,14 @@ fn halo_profile(x: f32, h: f32, s: f32) -> f32 {
 // beyond `most` when it is not below it there. The profile falls with the
 // distance, so halving an interval twelve times pins the edge to a
 // hundredth of a pixel; half a pixel more keeps the pixels on the edge.
-fn profile_reach(level: f32, h: f32, s: f32, most: f32) -> f32 {
-    if (halo_profile(0.0, h, s) < level) { return -1.0; }
-    if (halo_profile(most, h, s) >= level) { return most + 1.0; }
+fn profile_reach(level: f32, h: f32, r: f32, most: f32) -> f32 {
+    if (halo_profile(0.0, h, r) < level) { return -1.0; }
+    if (halo_profile(most, h, r) >= level) { return most + 1.0; }
     var lit = 0.0;
     var dark = most;
     for (var i = 0; i < 12; i++) {
         let middle = 0.5 * (lit + dark);
-        if (halo_profile(middle, h, s) >= level) { lit = middle; } else { dark = middle; }
+        if (halo_profile(middle, h, r) >= level) { lit = middle; } else { dark = middle; }
     }
     return dark + 0.5;
 }
@@ -164,12 +168,12 @@ fn profile_reach(level: f32, h: f32, s: f32, most: f32) -> f32 {
 // that octagon's pixels, and every halo pixel costs four erfs.
 fn halo_reach(color: vec4<f32>, params: vec4<f32>, most: f32) -> vec2<f32> {
     let h = params.x;
-    let s = params.y * 1.41421356;
+    let r = halo_scale(params);
     let strongest = max(max(color.r * color.a, color.g * color.a), color.b * color.a);
     if (strongest <= 0.0) { return vec2<f32>(-1.0, -1.0); }
     let level = 0.5 / 255.0 / strongest;
-    return vec2<f32>(profile_reach(level / halo_profile(0.0, h, s), h, s, most),
-                     2.0 * profile_reach(sqrt(level), h, s, most));
+    return vec2<f32>(profile_reach(level / halo_profile(0.0, h, r), h, r, most),
+                     2.0 * profile_reach(sqrt(level), h, r, most));
 }
 
 @fragment
