@@ -140,12 +140,13 @@ fn halo_light(local: vec2<f32>, color: vec4<f32>, params: vec4<f32>) -> vec3<f32
 }
 
 // How far from the centre the profile stays at or above `level`, looking no
-// further than `most`: -1 when it is below that level even at the centre,
-// beyond `most` when it is not below it there. The profile falls with the
-// distance, so halving an interval twelve times pins the edge to a
-// hundredth of a pixel; half a pixel more keeps the pixels on the edge.
-fn profile_reach(level: f32, h: f32, r: f32, most: f32) -> f32 {
-    if (halo_profile(0.0, h, r) < level) { return -1.0; }
+// further than `most`: -1 when it is below that level even at the centre
+// (where it is `peak`), beyond `most` when it is not below it there. The
+// profile falls with the distance, so halving an interval twelve times pins
+// the edge to a hundredth of a pixel; half a pixel more keeps the pixels on
+// the edge.
+fn profile_reach(level: f32, peak: f32, h: f32, r: f32, most: f32) -> f32 {
+    if (peak < level) { return -1.0; }
     if (halo_profile(most, h, r) >= level) { return most + 1.0; }
     var lit = 0.0;
     var dark = most;
@@ -172,8 +173,9 @@ fn halo_reach(color: vec4<f32>, params: vec4<f32>, most: f32) -> vec2<f32> {
     let strongest = max(max(color.r * color.a, color.g * color.a), color.b * color.a);
     if (strongest <= 0.0) { return vec2<f32>(-1.0, -1.0); }
     let level = 0.5 / 255.0 / strongest;
-    return vec2<f32>(profile_reach(level / halo_profile(0.0, h, r), h, r, most),
-                     2.0 * profile_reach(sqrt(level), h, r, most));
+    let peak = halo_profile(0.0, h, r);
+    return vec2<f32>(profile_reach(level / peak, peak, h, r, most),
+                     2.0 * profile_reach(sqrt(level), peak, h, r, most));
 }
 
 @fragment
