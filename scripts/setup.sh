@@ -47,7 +47,9 @@ apt_packages=(
   # The fonts of the settings box on a bare X server.
   xfonts-base
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libpng-dev
+  libsdl2-dev libx11-dev libxrandr-dev libpng-dev
+  # The window tests read the X server's own screen saver.
+  libxss-dev
   # The command line's fuzz target: clang with libFuzzer and its sanitizers.
   clang libclang-rt-dev
   libegl1 libgles2 libvulkan1

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/window_event.h"
 #include "result.h"
 
@@ -22,19 +23,22 @@ public:
     // The loop is ready for windows (called once, before any window event).
     virtual void resumed(EventLoop& loop) = 0;
     virtual void window_event(EventLoop& loop, WindowId window, const WindowEvent& event) = 0;
+    // Monitors came, went, or changed their size, place or refresh rate.
+    virtual void displays_changed(EventLoop& loop) = 0;
 };
 
 // Connects to the display server. Anything made from the loop (windows) must
 // be released before the loop itself.
 Result<EventLoopHandle> make_event_loop();
 
-// Runs continuously, never waiting for input, until the app asks to exit; the
-// loop then returns after the current iteration. A failure of the layer
-// itself comes back as its description.
+// Runs until the app asks to exit; the loop then returns after the current
+// iteration. Between redraws that are not yet due it waits for input, and
+// only then. A failure of the layer itself comes back as its description.
 Status run_event_loop(EventLoop& loop, EventLoopApp& app);
 
 void request_exit(EventLoop& loop);
 
-// Asks for one RedrawRequested event for the window in the next iteration;
-// asking twice before it comes gives one event.
-void request_redraw(EventLoop& loop, WindowId window);
+// Asks for one RedrawRequested event for the window in the first iteration
+// at or after `not_before`; asking twice before it comes gives one event, at
+// the later time.
+void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before);

@@ -1,6 +1,7 @@
 #include "platform/sdl_event_loop.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -46,27 +47,77 @@ void dispatch(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
 
 }  // namespace
 
+void set_shared_hints()
+{
+    // A screen saver that keeps the screen awake defeats its purpose: SDL
+    // would otherwise suspend the system's own screen saver and its power
+    // saving (the X server's timers, D-Bus inhibition, the Windows execution
+    // state) for as long as a window is up.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A click that gives a window the focus is a click all the same: it must
+    // end the saver even in the moment the focus arrives.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
 void send_window_event(EventLoop& loop, EventLoopApp& app, WindowId window, const WindowEvent& event)
 {
     if (!loop.exit_requested) app.window_event(loop, window, event);
 }
 
+namespace {
+
+void read_input(EventLoop& loop, EventLoopApp& app)
+{
+    SDL_Event event;
+    while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
+}
+
+// The longest wait for input while no redraw is pending: what SDL does not
+// see (the preview's own connection, the monitors) is looked at this often.
+constexpr std::int64_t longest_wait_ns = 100'000'000;
+
+// Sleeps until the earliest pending redraw is due, or input arrives before.
+void wait_for_input(EventLoop& loop, EventLoopApp& app, MonotonicTime now)
+{
+    std::int64_t wait_ns = longest_wait_ns;
+    for (const PendingRedraw& redraw : loop.redraws) {
+        wait_ns = std::min(wait_ns, redraw.not_before.nanoseconds - now.nanoseconds);
+    }
+    if (wait_ns <= 0) return;
+    // Rounded up: waking a little late keeps the frames on their schedule,
+    // waking early would only wait again.
+    const int wait_ms = static_cast<int>((wait_ns + 999'999) / 1'000'000);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) dispatch(loop, app, event);
+}
+
+}  // namespace
+
 Status run_event_loop(EventLoop& loop, EventLoopApp& app)
 {
     app.resumed(loop);
     std::vector<WindowId> turns;
-    SDL_Event event;
     while (!loop.exit_requested) {
-        while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
+        read_input(loop, app);
         watch_windows_of_other_programs(loop, app);
-        // Redraws asked for while drawing come in the next iteration, after
+        if (std::exchange(loop.displays_changed, false) && !loop.exit_requested) app.displays_changed(loop);
+        // Redraws asked for while drawing come in a later iteration, after
         // that iteration's input.
-        turns.swap(loop.redraws);
+        const MonotonicTime now = monotonic_now();
+        for (const PendingRedraw& redraw : loop.redraws) {
+            if (redraw.not_before.nanoseconds <= now.nanoseconds) turns.push_back(redraw.window);
+        }
+        if (turns.empty()) {
+            wait_for_input(loop, app, now);
+            continue;
+        }
+        std::erase_if(loop.redraws,
+                      [&](const PendingRedraw& redraw) { return redraw.not_before.nanoseconds <= now.nanoseconds; });
         for (WindowId window : turns) {
             // Input is read between the windows' turns as well: a turn of
             // every window of the saver takes a frame's time per monitor,
             // and the input that ends it must not wait for all of them.
-            while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
+            read_input(loop, app);
             send_window_event(loop, app, window, RedrawRequested{});
         }
         turns.clear();
@@ -79,9 +130,13 @@ void request_exit(EventLoop& loop)
     loop.exit_requested = true;
 }
 
-void request_redraw(EventLoop& loop, WindowId window)
+void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
 {
-    if (std::find(loop.redraws.begin(), loop.redraws.end(), window) == loop.redraws.end()) {
-        loop.redraws.push_back(window);
+    for (PendingRedraw& redraw : loop.redraws) {
+        if (redraw.window == window) {
+            redraw.not_before.nanoseconds = std::max(redraw.not_before.nanoseconds, not_before.nanoseconds);
+            return;
+        }
     }
+    loop.redraws.push_back(PendingRedraw{.window = window, .not_before = not_before});
 }

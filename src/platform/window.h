@@ -27,13 +27,17 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
-// A display (monitor) as the windowing layer lists it.
+// A display (monitor) as the system lists it.
 struct DisplayInfo {
-    std::size_t index = 0;
+    // What the system calls the monitor ("DP-1", "\\.\DISPLAY2"): the same
+    // monitor keeps its name while its size, place or order changes.
+    std::string name;
     int x = 0;
     int y = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    double refresh_hz = 0.0;  // 0 when the system does not say
+    bool operator==(const DisplayInfo&) const = default;
 };
 
 // A decorated, resizable window of a size in logical pixels.
@@ -44,7 +48,7 @@ struct OrdinaryWindow {
 
 // A borderless window covering one display.
 struct FullScreenWindow {
-    std::optional<std::size_t> display;  // absent: the display the layer calls current
+    std::optional<DisplayInfo> display;  // absent: the display the layer calls current
 };
 
 // An undecorated window inside another program's window, at its top left
@@ -73,8 +77,18 @@ struct SurfaceSource {
     std::variant<XlibSurface, WindowsSurface> native;
 };
 
-// Every display, in the layer's order; empty when it cannot list them.
+// Every display the system shows now, in its order (the primary first);
+// empty when it cannot list them. On X these are the server's monitors as
+// they are set, whether or not it has probed their outputs since.
 std::vector<DisplayInfo> list_displays(EventLoop& loop);
+
+// Moves and sizes a full-screen window onto a display whose size or place
+// changed; the window's Resized event follows.
+void fit_to_display(NativeWindow& window, const DisplayInfo& display);
+
+// The refresh rate of the display the window is on, in hertz; 0 when the
+// system does not say.
+double refresh_rate(EventLoop& loop, const NativeWindow& window);
 
 // The client area of another program's window in physical pixels; 0 x 0 when
 // it cannot be read (the window does not exist, for one).

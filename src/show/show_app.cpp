@@ -1,10 +1,13 @@
 #include "show/show_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 #include <vector>
 
 #include "platform/heap_reuse.h"
+#include "show/display_plan.h"
+#include "show/frame_pacing.h"
 #include "platform/report_output.h"
 #include "render/gpu_device.h"
 
@@ -17,20 +20,31 @@ WindowedKind kind_of(const Options& options)
     return windowed_kind(options.mode).value_or(WindowedKind::Window);
 }
 
-// The windows the mode asks for, made one after the other; the first failure
-// ends the making, and the windows made before it are closed with the list.
-Result<std::vector<WindowHandle>> make_windows(EventLoop& loop, const Options& options)
+struct MadeWindow {
+    WindowHandle window;
+    std::optional<DisplayInfo> display;  // the monitor it covers, for the saver's
+};
+
+WindowRequest full_screen_request(const DisplayInfo& display)
+{
+    return {.title = window_title, .placement = FullScreenWindow{.display = display}};
+}
+
+// The windows the mode asks for at the start, made one after the other, each
+// with the monitor it covers; the first failure ends the making, and the
+// windows made before it are closed with the list.
+Result<std::vector<MadeWindow>> make_windows(EventLoop& loop, const Options& options)
 {
     std::vector<WindowRequest> requests;
+    std::vector<std::optional<DisplayInfo>> covered;
     switch (kind_of(options)) {
     case WindowedKind::Window:
         requests.push_back({.title = window_title, .placement = OrdinaryWindow{.width = 1280, .height = 720}});
         break;
     case WindowedKind::Saver: {
         const std::vector<DisplayInfo> displays = list_displays(loop);
-        for (const DisplayInfo& display : displays) {
-            requests.push_back({.title = window_title, .placement = FullScreenWindow{.display = display.index}});
-        }
+        for (const DisplayInfo& display : displays) requests.push_back(full_screen_request(display));
+        covered.assign(displays.begin(), displays.end());
         if (displays.empty()) requests.push_back({.title = window_title, .placement = FullScreenWindow{}});
         break;
     }
@@ -47,11 +61,12 @@ Result<std::vector<WindowHandle>> make_windows(EventLoop& loop, const Options& o
         break;
     }
     }
-    std::vector<WindowHandle> windows;
-    for (const WindowRequest& request : requests) {
-        Result<WindowHandle> window = create_window(loop, request);
+    covered.resize(requests.size());
+    std::vector<MadeWindow> windows;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        Result<WindowHandle> window = create_window(loop, requests[i]);
         if (!window) return window.error();
-        windows.push_back(std::move(window.value()));
+        windows.push_back(MadeWindow{.window = std::move(window.value()), .display = covered[i]});
     }
     return windows;
 }
@@ -82,6 +97,7 @@ bool draw_to_window(WindowGraphics& graphics, const Show& show, float scale)
 void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
 {
     const MonotonicTime now = monotonic_now();
+    window.next_frame = next_frame_due(window.next_frame, now, window.frame_period_ns);
     const double dt = redraw_step(window.last_redraw, now);
     const float scale = scale_factor(*window.window);
     const float width = static_cast<float>(window.graphics.configuration.width) / scale;
@@ -97,7 +113,47 @@ void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
             write_report_line(*line);
         }
     }
-    request_redraw(loop, id);
+    request_redraw(loop, id, window.next_frame);
+}
+
+void follow_refresh_rate(EventLoop& loop, WindowShow& window)
+{
+    window.frame_period_ns = frame_period_ns(refresh_rate(loop, *window.window));
+}
+
+// Gives a made window its show, GPU state and first redraw.
+Status set_up(ShowApp& app, EventLoop& loop, MadeWindow made)
+{
+    WindowHandle& window = made.window;
+    // The saver covers the screen; a pointer over it would spoil it.
+    set_cursor_visible(*window, kind_of(app.options) != WindowedKind::Saver);
+    // Unsigned arithmetic wraps, as the seeds of the windows should.
+    const ShowOptions show_options{.scene = app.options.scene, .season = app.options.season, .hold = app.options.hold};
+    Show show = make_show(app.options.seed + app.windows_made, show_options);
+    ++app.windows_made;
+    Result<WindowGraphics> graphics = set_up_graphics(*window);
+    if (!graphics) return graphics.error();
+    const WindowId id = window_id(*window);
+    const MonotonicTime now = monotonic_now();
+    WindowShow entry{
+        .window = std::move(window),
+        .show = std::move(show),
+        .graphics = std::move(graphics.value()),
+        .report = app.options.fps ? std::optional(start_report(now)) : std::nullopt,
+        .display = std::move(made.display),
+        .next_frame = now,
+    };
+    follow_refresh_rate(loop, entry);
+    request_redraw(loop, id, now);
+    app.windows.emplace(id, std::move(entry));
+    return success();
+}
+
+// Records the failure that ends the run.
+void fail(ShowApp& app, EventLoop& loop, const Error& failed)
+{
+    app.error = failed.message;
+    request_exit(loop);
 }
 
 }  // namespace
@@ -121,33 +177,44 @@ void ShowApp::resumed(EventLoop& loop)
 {
     if (started) return;
     started = true;
-    const auto fail = [&](const Error& failed) {
-        error = failed.message;
-        request_exit(loop);
-    };
-    Result<std::vector<WindowHandle>> made = make_windows(loop, options);
-    if (!made) return fail(made.error());
-    const WindowedKind kind = kind_of(options);
-    const ShowOptions show_options{.scene = options.scene, .season = options.season, .hold = options.hold};
-    std::uint64_t index = 0;
-    for (WindowHandle& window : made.value()) {
-        // The saver covers the screen; a pointer over it would spoil it.
-        set_cursor_visible(*window, kind != WindowedKind::Saver);
-        // Unsigned arithmetic wraps, as the seeds of the windows should.
-        Show show = make_show(options.seed + index, show_options);
-        Result<WindowGraphics> graphics = set_up_graphics(*window);
-        if (!graphics) return fail(graphics.error());
-        const WindowId id = window_id(*window);
-        WindowShow entry{
-            .window = std::move(window),
-            .show = std::move(show),
-            .graphics = std::move(graphics.value()),
-            .report = options.fps ? std::optional(start_report(monotonic_now())) : std::nullopt,
-        };
-        request_redraw(loop, id);
-        windows.emplace(id, std::move(entry));
-        ++index;
+    Result<std::vector<MadeWindow>> made = make_windows(loop, options);
+    if (!made) return fail(*this, loop, made.error());
+    for (MadeWindow& window : made.value()) {
+        if (Status set = set_up(*this, loop, std::move(window)); !set) return fail(*this, loop, set.error());
     }
+}
+
+void ShowApp::displays_changed(EventLoop& loop)
+{
+    if (!started || error) return;
+    if (kind_of(options) == WindowedKind::Saver) {
+        std::vector<CoveredDisplay> covered;
+        for (const auto& [id, window] : windows) {
+            covered.push_back(CoveredDisplay{.window = id, .display = window.display.value_or(DisplayInfo{})});
+        }
+        // In the order the windows were made, so that the plan keeps the
+        // windows of monitors that share a name in that order too.
+        std::sort(covered.begin(), covered.end(),
+                  [](const CoveredDisplay& a, const CoveredDisplay& b) { return a.window < b.window; });
+        const DisplayPlan plan = plan_displays(covered, list_displays(loop));
+        for (const WindowId id : plan.close) {
+            hide_window(*windows.at(id).window);
+            windows.erase(id);
+        }
+        for (const auto& [id, display] : plan.fit) {
+            WindowShow& window = windows.at(id);
+            fit_to_display(*window.window, display);
+            window.display = display;
+        }
+        for (const DisplayInfo& display : plan.open) {
+            Result<WindowHandle> window = create_window(loop, full_screen_request(display));
+            if (!window) return fail(*this, loop, window.error());
+            if (Status set = set_up(*this, loop, MadeWindow{.window = std::move(window.value()), .display = display}); !set) {
+                return fail(*this, loop, set.error());
+            }
+        }
+    }
+    for (auto& [id, window] : windows) follow_refresh_rate(loop, window);
 }
 
 void ShowApp::window_event(EventLoop& loop, WindowId id, const WindowEvent& event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct WindowShow {
     WindowGraphics graphics;
     std::optional<MonotonicTime> last_redraw;  // absent until the first redraw
     std::optional<FpsReport> report;           // only with --fps
+    std::optional<DisplayInfo> display;        // the monitor a saver window covers
+    std::int64_t frame_period_ns = 0;          // of the display it is on
+    MonotonicTime next_frame;                  // when its display is due for the next one
 };
 
 // The event-loop application of the saver, the window and the preview: makes
@@ -32,12 +36,14 @@ struct ShowApp final : EventLoopApp {
 
     void resumed(EventLoop& loop) override;
     void window_event(EventLoop& loop, WindowId window, const WindowEvent& event) override;
+    void displays_changed(EventLoop& loop) override;
 
     std::optional<std::pair<double, double>> cursor_anchor;  // the saver's first cursor position
     std::optional<std::string> error;                        // why the run failed, if it did
     Options options;
     std::map<WindowId, WindowShow> windows;
     bool started = false;
+    std::uint64_t windows_made = 0;  // the next window's show is seeded seed + this
 };
 
 // The real time a window's show advances by at a redraw: the time since its

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -148,6 +149,21 @@ inline int monitor_count()
     int count = 0;
     if (listing && std::fscanf(listing.get(), "Monitors: %d", &count) == 1) return count;
     return 0;
+}
+
+// The monitors the server has set up, as RandR lists them without probing
+// the outputs (which `xrandr` does, and which would hide the state a program
+// may meet right after the server started).
+inline std::vector<ScreenRect> active_monitors(Display* x)
+{
+    std::vector<ScreenRect> monitors;
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(x, DefaultRootWindow(x), True, &count);
+    for (int i = 0; i < count; ++i) {
+        monitors.push_back(ScreenRect{.x = info[i].x, .y = info[i].y, .width = info[i].width, .height = info[i].height});
+    }
+    if (info != nullptr) XRRFreeMonitors(info);
+    return monitors;
 }
 
 // Gives input through XTest, as a user would; false when xdotool fails.

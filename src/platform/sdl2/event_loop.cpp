@@ -72,6 +72,7 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 // its last size only.
 void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 {
+    watch_monitors(loop);
     if (loop.foreign == nullptr) return;
     std::vector<std::pair<HostedWindow, PixelSize>> resized;
     while (!loop.exit_requested && XPending(loop.foreign) > 0) {
@@ -97,6 +98,7 @@ void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 void EventLoopCloser::operator()(EventLoop* loop) const noexcept
 {
     if (loop->foreign != nullptr) XCloseDisplay(loop->foreign);
+    if (loop->monitors != nullptr) XCloseDisplay(loop->monitors);
     XSetErrorHandler(loop->previous_error_handler);
     SDL_Quit();
     delete loop;
@@ -107,9 +109,7 @@ Result<EventLoopHandle> make_event_loop()
     // The saver is ended by signals like any other program; SDL would turn
     // them into quit events that the show does not ask for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A click that gives a window the focus is a click all the same: it must
-    // end the saver even in the moment the focus arrives.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    set_shared_hints();
     // The GPU layer draws into X windows, so the windows must be X windows.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return failure(std::string("cannot open the display: ") + SDL_GetError());
@@ -121,5 +121,6 @@ Result<EventLoopHandle> make_event_loop()
     EventLoopHandle loop(new EventLoop{});
     // Installed after SDL's own, which would pass errors on to Xlib's.
     loop->previous_error_handler = XSetErrorHandler(ignore_x_error);
+    loop->monitors = open_monitor_connection(loop->randr_event_base);
     return loop;
 }

@@ -4,6 +4,7 @@
 // the program's own Status type; nothing here needs the macro.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/Xrandr.h>
 #undef Status
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/sdl_event_loop.h"
 #include "platform/window.h"
 
 // A window of ours inside another program's window (XScreenSaver's, or its
@@ -27,11 +29,16 @@ struct EventLoop {
     // A connection of our own for windows made inside other programs' windows,
     // opened when the first one is needed.
     ::Display* foreign = nullptr;
+    // A connection of our own that hears of the monitors' changes (RandR's
+    // events) and lists them; null when RandR is missing.
+    ::Display* monitors = nullptr;
+    int randr_event_base = 0;
     bool exit_requested = false;
+    bool displays_changed = false;
     // Whether the last X event was a real key event; SDL's key events made up
     // for keys held while the focus moved have none before them.
     bool last_message_was_key = false;
-    std::vector<WindowId> redraws;
+    std::vector<PendingRedraw> redraws;
     // X window of every open window, to place the X events that SDL does not
     // turn into events of its own (the window's destruction).
     std::vector<std::pair<std::uint64_t, WindowId>> x_windows;
@@ -61,3 +68,10 @@ struct NativeWindow {
     std::uint64_t x_window = 0;
     std::uint64_t own_x_window = 0;  // made by us on loop->foreign (a child window), 0 otherwise
 };
+
+// Opens the connection that watches the monitors, with RandR's event base;
+// null when the server has no RandR 1.5.
+::Display* open_monitor_connection(int& randr_event_base);
+
+// Reads the monitors' change notices that arrived; sets displays_changed.
+void watch_monitors(EventLoop& loop);

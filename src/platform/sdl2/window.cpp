@@ -3,6 +3,8 @@
 #include <string>
 #include <type_traits>
 
+#include <X11/Xatom.h>
+
 #include "platform/sdl2/sdl.h"
 
 namespace {
@@ -41,19 +43,35 @@ Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& or
     return Made{.sdl = window};
 }
 
+// Borderless, on the monitor's rectangle, and marked full screen for the
+// window manager (which then keeps panels off it) before it is shown. Not
+// SDL's full screen: that places windows on SDL's own list of displays,
+// which can miss a monitor the saver must cover.
 Result<Made> make(EventLoop&, const std::string& title, const FullScreenWindow& full)
 {
-    const int display = static_cast<int>(full.display.value_or(0));
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
-        return failure(std::string("cannot read the size of display ") + std::to_string(display) + ": " +
-                       SDL_GetError());
+    DisplayInfo display{.width = 1, .height = 1};
+    if (full.display) {
+        display = *full.display;
+    } else if (SDL_Rect bounds{}; SDL_GetDisplayBounds(0, &bounds) == 0) {
+        display = DisplayInfo{.x = bounds.x,
+                              .y = bounds.y,
+                              .width = static_cast<std::uint32_t>(std::max(bounds.w, 1)),
+                              .height = static_cast<std::uint32_t>(std::max(bounds.h, 1))};
     }
-    // Placed by display number: displays side by side may share corners.
-    SDL_Window* window = SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), bounds.w,
-        bounds.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), display.x, display.y, clamp_to_int(display.width),
+                                          clamp_to_int(display.height),
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) return failure(std::string("cannot make a full-screen window: ") + SDL_GetError());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        ::Display* x = info.info.x11.display;
+        const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+        Atom full_screen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(x, info.info.x11.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&full_screen), 1);
+    }
+    SDL_ShowWindow(window);
     return Made{.sdl = window};
 }
 
@@ -116,20 +134,10 @@ void WindowCloser::operator()(NativeWindow* window) const noexcept
     delete window;
 }
 
-std::vector<DisplayInfo> list_displays(EventLoop&)
+void fit_to_display(NativeWindow& window, const DisplayInfo& display)
 {
-    std::vector<DisplayInfo> displays;
-    const int count = SDL_GetNumVideoDisplays();
-    for (int index = 0; index < count; ++index) {
-        SDL_Rect bounds{};
-        if (SDL_GetDisplayBounds(index, &bounds) != 0) continue;
-        displays.push_back(DisplayInfo{.index = static_cast<std::size_t>(index),
-                                       .x = bounds.x,
-                                       .y = bounds.y,
-                                       .width = static_cast<std::uint32_t>(std::max(bounds.w, 0)),
-                                       .height = static_cast<std::uint32_t>(std::max(bounds.h, 0))});
-    }
-    return displays;
+    SDL_SetWindowPosition(window.sdl, display.x, display.y);
+    SDL_SetWindowSize(window.sdl, clamp_to_int(display.width), clamp_to_int(display.height));
 }
 
 PixelSize foreign_client_size(EventLoop& loop, std::uint64_t window)

@@ -31,6 +31,9 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
     case SDL_SYSWMEVENT:
         loop.last_message_was_key = is_key_message(event.syswm.msg->msg.win.msg);
         if (event.syswm.msg->msg.win.msg == WM_DESTROY) send_destroyed(loop, app, event.syswm.msg->msg.win.hwnd);
+        // Sent to every top-level window when a monitor comes, goes or
+        // changes its mode.
+        if (event.syswm.msg->msg.win.msg == WM_DISPLAYCHANGE) loop.displays_changed = true;
         return true;
     case SDL_WINDOWEVENT:
         if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
@@ -68,9 +71,7 @@ void EventLoopCloser::operator()(EventLoop* loop) const noexcept
 
 Result<EventLoopHandle> make_event_loop()
 {
-    // A click that gives a window the focus is a click all the same: it must
-    // end the saver even in the moment the focus arrives.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    set_shared_hints();
     // The manifest makes the process aware of each monitor's scale; SDL must
     // neither change that nor scale sizes itself.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");

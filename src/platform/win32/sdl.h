@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/sdl_event_loop.h"
 #include "platform/window.h"
 
 // A window the loop watches for its end, with the window it lives in (null
@@ -22,10 +23,11 @@ struct WatchedWindow {
 
 struct EventLoop {
     bool exit_requested = false;
+    bool displays_changed = false;
     // Whether the last window message was a real key message; SDL's key
     // events made up for keys held while the focus moved have none before them.
     bool last_message_was_key = false;
-    std::vector<WindowId> redraws;
+    std::vector<PendingRedraw> redraws;
     std::vector<WatchedWindow> watched;
 };
 

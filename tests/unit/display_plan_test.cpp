@@ -1,0 +1,58 @@
+#include "show/display_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DisplayInfo monitor(const char* name, int x, std::uint32_t width = 1920, std::uint32_t height = 1080)
+{
+    return DisplayInfo{.name = name, .x = x, .y = 0, .width = width, .height = height, .refresh_hz = 60.0};
+}
+
+}  // namespace
+
+TEST(PlanDisplays, FollowsMonitorsByName)
+{
+    const std::vector<CoveredDisplay> two = {{.window = 1, .display = monitor("DP-1", 0)},
+                                             {.window = 2, .display = monitor("HDMI-1", 1920)}};
+    struct Case {
+        const char* name;
+        std::vector<DisplayInfo> now;
+        DisplayPlan want;
+    };
+    const Case cases[] = {
+        {"nothing changed", {monitor("DP-1", 0), monitor("HDMI-1", 1920)}, {}},
+        {"only the refresh rate changed",
+         {monitor("DP-1", 0), DisplayInfo{.name = "HDMI-1", .x = 1920, .width = 1920, .height = 1080, .refresh_hz = 75}},
+         {}},
+        {"the second went", {monitor("DP-1", 0)}, {.close = {2}}},
+        {"both went but a new one came", {monitor("eDP-1", 0)}, {.close = {1, 2}, .open = {monitor("eDP-1", 0)}}},
+        {"a third came", {monitor("DP-1", 0), monitor("HDMI-1", 1920), monitor("DP-2", 3840)},
+         {.open = {monitor("DP-2", 3840)}}},
+        {"the second grew", {monitor("DP-1", 0), monitor("HDMI-1", 1920, 2560, 1440)},
+         {.fit = {{2, monitor("HDMI-1", 1920, 2560, 1440)}}}},
+        {"they changed places", {monitor("HDMI-1", 0), monitor("DP-1", 1920)},
+         {.fit = {{1, monitor("DP-1", 1920)}, {2, monitor("HDMI-1", 0)}}}},
+        // Between two states a system can list nothing for a moment.
+        {"none listed", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(plan_displays(two, c.now), c.want);
+    }
+}
+
+TEST(PlanDisplays, GivesEachMonitorOneWindow)
+{
+    // Two windows under one name (a system that names nothing): each takes
+    // one monitor; the one too many closes.
+    const std::vector<CoveredDisplay> covered = {{.window = 1, .display = monitor("", 0)},
+                                                 {.window = 2, .display = monitor("", 1920)}};
+    const DisplayPlan plan = plan_displays(covered, {monitor("", 0)});
+    EXPECT_EQ(plan, (DisplayPlan{.close = {2}}));
+
+    // The window made when no monitor could be listed gives way to the
+    // monitors once they can be.
+    const std::vector<CoveredDisplay> fallback = {{.window = 7, .display = DisplayInfo{}}};
+    EXPECT_EQ(plan_displays(fallback, {monitor("DP-1", 0)}), (DisplayPlan{.close = {7}, .open = {monitor("DP-1", 0)}}));
+}

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawn_windows.h"
+#include "saver_process.h"
+#include "server_screen_saver.h"
+#include "x_screen.h"
+
+namespace {
+
+constexpr char title[] = "Wexel";
+
+bool xrandr(const std::string& arguments)
+{
+    return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The two monitors side by side, as the virtual display starts.
+constexpr char both_monitors[] = "--output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0";
+
+std::vector<ScreenRect> rects_of(Display* x, const std::vector<Window>& windows)
+{
+    std::vector<ScreenRect> rects;
+    for (const Window window : windows) rects.push_back(rect_of(x, window));
+    std::sort(rects.begin(), rects.end(), [](const ScreenRect& a, const ScreenRect& b) { return a.x < b.x; });
+    return rects;
+}
+
+std::string describe(const std::vector<ScreenRect>& rects)
+{
+    std::string text;
+    for (const ScreenRect& r : rects) {
+        text += std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+                std::to_string(r.y) + " ";
+    }
+    return text;
+}
+
+bool same_rects(const std::vector<ScreenRect>& a, const std::vector<ScreenRect>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ScreenRect& p, const ScreenRect& q) {
+        return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+    });
+}
+
+// Waits until the saver shows exactly these windows, each lit by a drawing.
+bool shows_windows(Display* x, SaverProcess& saver, const std::vector<ScreenRect>& wanted)
+{
+    return eventually([&] {
+        const std::vector<Window> windows = windows_named(x, title);
+        if (!saver.running()) return true;
+        if (!same_rects(rects_of(x, windows), wanted)) return false;
+        return std::all_of(windows.begin(), windows.end(),
+                           [&](Window w) { return lit_pixels(x, rect_of(x, w)) > 100; });
+    }, 30s) && saver.running();
+}
+
+// A virtual display of its own, with the two monitors the script sets up;
+// stopped with the test.
+struct FreshServer {
+    explicit FreshServer(int number)
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> started(
+            popen((std::string(WEXEL_VIRTUAL_DISPLAY) + " " + std::to_string(number)).c_str(), "r"), pclose);
+        if (started && std::fscanf(started.get(), "%d", &pid) != 1) pid = -1;
+    }
+    FreshServer(const FreshServer&) = delete;
+    FreshServer& operator=(const FreshServer&) = delete;
+    ~FreshServer()
+    {
+        if (pid > 0) kill(pid, SIGTERM);
+    }
+    pid_t pid = -1;
+};
+
+class Displays : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x) << "no X display: the window tests run under scripts/test.sh";
+        // The saver's windows come and go while the tree is walked.
+        XSetErrorHandler(ignore_x_error);
+        ASSERT_TRUE(place_pointer(400, 300));
+    }
+    // Whatever a test changed, the next one finds the monitors as they were.
+    void TearDown() override { xrandr(both_monitors); }
+
+    XConnection x = open_x();
+};
+
+}  // namespace
+
+TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
+{
+    ASSERT_TRUE(xrandr(both_monitors));
+    SaverProcess saver({"/s", "--seed", "3"});
+    const ScreenRect left{.x = 0, .y = 0, .width = 1024, .height = 768};
+    const ScreenRect right{.x = 1024, .y = 0, .width = 1024, .height = 768};
+    ASSERT_TRUE(shows_windows(x.get(), saver, {left, right})) << describe(rects_of(x.get(), windows_named(x.get(), title)))
+                                                              << saver.err();
+    struct Step {
+        const char* name;
+        std::string change;
+        std::vector<ScreenRect> windows;
+    };
+    const Step steps[] = {
+        {"the second monitor off", "--output DUMMY1 --off", {left}},
+        {"on again", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
+        {"a smaller mode", "--output DUMMY1 --mode 800x600", {left, {.x = 1024, .y = 0, .width = 800, .height = 600}}},
+        // The pointer stays on the first monitor throughout: a monitor that
+        // moves from under it takes the pointer along, which ends the saver.
+        {"moved down", "--output DUMMY1 --pos 1024x168", {left, {.x = 1024, .y = 168, .width = 800, .height = 600}}},
+        {"its mode again", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(xrandr(step.change));
+        EXPECT_TRUE(shows_windows(x.get(), saver, step.windows))
+            << "windows " << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+    }
+
+    ASSERT_TRUE(xdotool("key a"));
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+}
+
+// Right after a display server starts, an output set up with `xrandr
+// --output` reads as disconnected until some program asks the server to
+// probe its outputs; the monitor shows all the same, and must be covered.
+TEST(FreshDisplay, SaverCoversAMonitorWhoseOutputWasNotProbed)
+{
+    int number = 140;
+    while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
+    const FreshServer server(number);
+    ASSERT_GT(server.pid, 0);
+    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+    XConnection x = open_x();
+    ASSERT_TRUE(x);
+
+    // The state to test: two monitors, one of them on an output the server
+    // still calls disconnected.
+    const std::vector<ScreenRect> monitors = active_monitors(x.get());
+    ASSERT_EQ(monitors.size(), 2u);
+    int unprobed = 0;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(x.get(), DefaultRootWindow(x.get()));
+    ASSERT_NE(resources, nullptr);
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(x.get(), resources, resources->outputs[i]);
+        if (output != nullptr && output->crtc != 0 && output->connection != RR_Connected) ++unprobed;
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    ASSERT_EQ(unprobed, 1) << "every output with a monitor was probed: the state to test did not come about";
+
+    SaverProcess saver({"/s"});
+    EXPECT_TRUE(shows_windows(x.get(), saver,
+                              {{.x = 0, .y = 0, .width = 1024, .height = 768},
+                               {.x = 1024, .y = 0, .width = 1024, .height = 768}}))
+        << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+    kill(saver.pid(), SIGTERM);
+    EXPECT_EQ(saver.exit_status(), 128 + SIGTERM);
+}
+
+// A screen saver must let the screen sleep: the X server's own saver (and
+// with it the monitors' power saving) comes on while the show runs idle, in
+// every windowed mode.
+TEST_F(Displays, ServerScreenSaverComesOnWhileTheShowRuns)
+{
+    const Window host = make_host_window(x.get(), 100, 100, 320, 240);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"window", {"--window"}},
+        {"saver", {"/s"}},
+        {"preview", {"-window-id", window_id_text(host)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaverProcess saver(c.arguments);
+        ASSERT_TRUE(eventually([&] { return !windows_named(x.get(), title).empty() || !saver.running(); }))
+            << saver.err();
+        ASSERT_TRUE(saver.running()) << saver.err();
+        {
+            const ServerScreenSaverTimeout timeout(x.get(), 2);
+            EXPECT_TRUE(eventually([&] { return server_screen_saver_on(x.get()) || !saver.running(); }, 15s) &&
+                        saver.running())
+                << "the server's screen saver stayed off while the show ran";
+        }
+        // Ended as XScreenSaver ends its hacks.
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.exit_status(), 128 + SIGTERM);
+        EXPECT_EQ(saver.err(), "");
+    }
+    XDestroyWindow(x.get(), host);
+    XSync(x.get(), False);
+}
