@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Soak run (not a test: figures for a report). Runs --window on a virtual
-# display for a given time, across scene changes, and prints the resident
-# memory every ten seconds, then the growth from the first minute's end to the
-# last reading.
-# Usage: scripts/soak_window.sh [--minutes N] [--display NUMBER] [--program PATH] [--seed S]
+# Soak run (not a test: figures for a report). Runs --window (or with --saver
+# the full-screen saver, on both monitors) on a virtual display for a given
+# time, across scene changes, and prints the resident memory every ten
+# seconds, then the growth from the first minute's end to the last reading.
+# Usage: scripts/soak_window.sh [--minutes N] [--display NUMBER] [--program PATH] [--seed S] [--saver]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=20
 display_number=""
 program=build/default/wexel-saver
 seed=4
+mode=--window
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift ;;
     --display) display_number=$2; shift ;;
     --program) program=$2; shift ;;
     --seed) seed=$2; shift ;;
+    --saver) mode=/s ;;
     *) echo "soak_window: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -40,7 +42,7 @@ display_server=$(scripts/virtual_display.sh "$display_number")
 export DISPLAY=":${display_number}"
 
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
-"$program" --window --seed "$seed" &
+"$program" "$mode" --seed "$seed" &
 saver=$!
 
 # A scene takes over every 80 s of show time; the first minute is start-up

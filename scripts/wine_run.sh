@@ -17,7 +17,8 @@ if [ -n "${WEXEL_WINE_ROOT:-}" ]; then
   wineserver=(chroot "$WEXEL_WINE_ROOT" "${wineserver[@]}")
 fi
 export WINEPREFIX=$prefix
-export WINEDEBUG=-all
+# A test that reads one of Wine's trace channels names it in WEXEL_WINEDEBUG.
+export WINEDEBUG=${WEXEL_WINEDEBUG:--all}
 # No Mono or Gecko install prompts while the prefix is made; no debugger on a
 # crash. The caller's own overrides come after ours (a test turns off a DLL).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"

@@ -10,6 +10,9 @@
 //                        box came.
 //   wine_helper version  writes the version of the Wine it runs under
 //                        ("8.0", "10.0"); status 1 when not under Wine.
+//   wine_helper awake    asks Windows to keep the display on, then lets it
+//                        go again, as a program that holds the screen awake
+//                        does; status 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -103,6 +106,13 @@ int run_version()
     return 0;
 }
 
+int run_awake()
+{
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+    SetThreadExecutionState(ES_CONTINUOUS);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +120,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "parent") == 0) return run_parent();
     if (argc == 2 && std::strcmp(argv[1], "box") == 0) return run_box();
     if (argc == 2 && std::strcmp(argv[1], "version") == 0) return run_version();
-    std::fprintf(stderr, "usage: wine_helper parent|box|version\n");
+    if (argc == 2 && std::strcmp(argv[1], "awake") == 0) return run_awake();
+    std::fprintf(stderr, "usage: wine_helper parent|box|version|awake\n");
     return 2;
 }

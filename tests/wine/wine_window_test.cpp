@@ -155,3 +155,49 @@ TEST_F(WineWindows, WindowWithFpsPrintsNothingAndEndsOnEscape)
     EXPECT_EQ(saver.exit_status(), 0);
     EXPECT_EQ(saver.err(), "");
 }
+
+namespace {
+
+// The execution states a Windows program asked for, as Wine's ntdll channel
+// traces each call ("NtSetThreadExecutionState (0x80000002, ...)").
+std::vector<unsigned long> execution_states(const std::string& trace)
+{
+    std::vector<unsigned long> states;
+    const std::string call = "NtSetThreadExecutionState (";
+    for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) {
+        states.push_back(std::stoul(trace.substr(at + call.size(), 16), nullptr, 16));
+    }
+    return states;
+}
+
+// ES_SYSTEM_REQUIRED and ES_DISPLAY_REQUIRED: what keeps a machine or its
+// monitors awake against the power plan.
+constexpr unsigned long keeps_awake = 0x1 | 0x2;
+
+}  // namespace
+
+TEST_F(WineWindows, NoModeAsksWindowsToKeepTheDisplayOrTheSystemAwake)
+{
+    const std::vector<std::string> trace{"WEXEL_WINEDEBUG=warn+ntdll"};
+    // The trace shows a program that does ask.
+    const Finished asking = run_to_end(under_wine("wine_helper.exe", {"awake"}), "", trace);
+    ASSERT_EQ(asking.status, 0) << asking.err;
+    const std::vector<unsigned long> asked = execution_states(asking.err);
+    ASSERT_TRUE(std::any_of(asked.begin(), asked.end(), [](unsigned long s) { return (s & keeps_awake) != 0; }))
+        << "the trace shows no call of a program that asks: " << asking.err.substr(0, 2000);
+
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/s"}, {"--window"}}) {
+        SCOPED_TRACE(arguments[0]);
+        ChildProcess saver(saver_under_wine(arguments), "", trace);
+        const std::vector<Window> windows =
+            wait_for_drawn_windows(saver, arguments[0] == "/s" ? static_cast<std::size_t>(monitor_count()) : 1);
+        ASSERT_FALSE(windows.empty());
+        ASSERT_TRUE(new_frames(saver, rect_of(x.get(), windows[0]), frames_after_input)) << saver.err();
+        give_focus(windows[0]);
+        ASSERT_TRUE(xdotool("key Escape"));
+        EXPECT_EQ(saver.exit_status(), 0);
+        for (const unsigned long state : execution_states(saver.err())) {
+            EXPECT_EQ(state & keeps_awake, 0u) << "asked for execution state 0x" << std::hex << state;
+        }
+    }
+}
