@@ -52,8 +52,9 @@ void set_shared_hints()
     // A screen saver that keeps the screen awake defeats its purpose: SDL
     // would otherwise suspend the system's own screen saver and its power
     // saving (the X server's timers, D-Bus inhibition, the Windows execution
-    // state) for as long as a window is up.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // state) for as long as a window is up. Above SDL's environment variable
+    // too: nothing outside the command line changes what the program does.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_OVERRIDE);
     // A click that gives a window the focus is a click all the same: it must
     // end the saver even in the moment the focus arrives.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -20,14 +20,6 @@ namespace {
 
 constexpr char title[] = "Wexel";
 
-bool xrandr(const std::string& arguments)
-{
-    return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The two monitors side by side, as the virtual display starts.
-constexpr char both_monitors[] = "--output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0";
-
 std::vector<ScreenRect> rects_of(Display* x, const std::vector<Window>& windows)
 {
     std::vector<ScreenRect> rects;

@@ -172,6 +172,15 @@ inline bool xdotool(const std::string& arguments)
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Changes the monitors' set-up as a user would; false when xrandr fails.
+inline bool xrandr(const std::string& arguments)
+{
+    return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The two monitors side by side, as the virtual display starts.
+constexpr char both_monitors[] = "--output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0";
+
 // Puts the pointer at (x, y), not the corner, and waits until it is there.
 // xdotool's --sync waits for a motion, and a move to where the pointer is
 // already makes none (it then gives up only after 15 s): the pointer goes to

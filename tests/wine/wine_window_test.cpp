@@ -201,3 +201,33 @@ TEST_F(WineWindows, NoModeAsksWindowsToKeepTheDisplayOrTheSystemAwake)
         }
     }
 }
+
+// Wine passes a change of the X server's monitors on to its programs as
+// WM_DISPLAYCHANGE.
+TEST_F(WineWindows, SaverFollowsAMonitorThatGoesAndComesBack)
+{
+    ASSERT_TRUE(xrandr(both_monitors));
+    // The next test finds both monitors, whatever happens here.
+    struct Restore {
+        ~Restore() { xrandr(both_monitors); }
+    } restore;
+    ChildProcess saver(saver_under_wine({"/s"}));
+    ASSERT_EQ(wait_for_drawn_windows(saver, 2).size(), 2u);
+    const auto lefts = [&] {
+        std::vector<int> found;
+        for (const Window w : windows_named(x.get(), title)) found.push_back(rect_of(x.get(), w).x);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ASSERT_TRUE(xrandr("--output DUMMY1 --off"));
+    EXPECT_TRUE(eventually([&] { return lefts() == std::vector<int>{0} || !saver.running(); }, 30s))
+        << windows_named(x.get(), title).size() << " windows; " << saver.err();
+    ASSERT_TRUE(xrandr(both_monitors));
+    EXPECT_TRUE(eventually([&] { return lefts() == std::vector<int>{0, 1024} || !saver.running(); }, 30s))
+        << windows_named(x.get(), title).size() << " windows; " << saver.err();
+    EXPECT_EQ(wait_for_drawn_windows(saver, 2).size(), 2u);
+    give_focus(windows_named(x.get(), title)[0]);
+    ASSERT_TRUE(xdotool("key a"));
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+}

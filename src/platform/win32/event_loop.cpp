@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <string>
 
 #include "platform/win32/sdl.h"
@@ -55,6 +57,15 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 // lives in goes away, which another program does: that is asked each turn.
 void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 {
+    if (const MonotonicTime now = monotonic_now(); now.nanoseconds >= loop.next_display_check.nanoseconds) {
+        constexpr std::int64_t display_check_ns = 1'000'000'000;
+        loop.next_display_check.nanoseconds = now.nanoseconds + display_check_ns;
+        std::vector<DisplayInfo> displays = list_displays(loop);
+        if (displays != loop.displays) {
+            loop.displays = std::move(displays);
+            loop.displays_changed = true;
+        }
+    }
     for (std::size_t i = 0; i < loop.watched.size() && !loop.exit_requested; ++i) {
         const WatchedWindow& watched = loop.watched[i];
         if (!IsWindow(watched.hwnd) || (watched.parent != nullptr && !IsWindow(watched.parent))) {
@@ -81,5 +92,8 @@ Result<EventLoopHandle> make_event_loop()
     // The raw window messages tell real key events from made-up ones and
     // report destroyed windows.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    return EventLoopHandle(new EventLoop{});
+    EventLoopHandle loop(new EventLoop{});
+    loop->displays = list_displays(*loop);
+    loop->next_display_check = monotonic_now();
+    return loop;
 }

@@ -29,6 +29,10 @@ struct EventLoop {
     bool last_message_was_key = false;
     std::vector<PendingRedraw> redraws;
     std::vector<WatchedWindow> watched;
+    // The monitors as last looked at, and when to look again: a change can
+    // come without WM_DISPLAYCHANGE (Wine sends none).
+    std::vector<DisplayInfo> displays;
+    MonotonicTime next_display_check;
 };
 
 struct NativeWindow {
