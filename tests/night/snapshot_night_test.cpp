@@ -136,8 +136,9 @@ TEST_F(SnapshotNight, TenHoursInLooksAndWeighsAsTheFirstHour)
         // Pieces come and go, so the moments of one hour spread over a few
         // levels, and another moment may fall a little past those caught: a
         // quarter of the spread held all twenty-four moments of the tenth
-        // hour. A picture that lost part of the scene, or piled pieces up,
-        // moves by more.
+        // hour. A board that empties of pieces, or piles them up, moves by
+        // more; finer drift, such as stars that stray, is for the logic test
+        // of the same night to see.
         const double slack = (*brightest - *darkest) / 4.0;
         EXPECT_GE(*night, *darkest - slack);
         EXPECT_LE(*night, *brightest + slack);
