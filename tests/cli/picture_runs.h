@@ -40,16 +40,29 @@ inline std::set<std::string> names_in(const fs::path& folder)
     return names;
 }
 
-inline bool is_whole_png(const fs::path& path, std::uint32_t width, std::uint32_t height)
+struct Picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;  // 8 bits a value, rows top to bottom
+};
+
+// Nothing when the file is not a whole PNG: decoding every row proves the
+// file reaches its end.
+inline std::optional<Picture> read_picture(const fs::path& path)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
     image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    // Decoding every row proves the file reaches its end.
-    const bool read = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-    return read && image.width == width && image.height == height;
+    Picture picture{.width = image.width, .height = image.height, .rgba = std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) return std::nullopt;
+    return picture;
+}
+
+inline bool is_whole_png(const fs::path& path, std::uint32_t width, std::uint32_t height)
+{
+    const std::optional<Picture> picture = read_picture(path);
+    return picture && picture->width == width && picture->height == height;
 }
 
 // Whether the process has a file open in the folder (named or not: a file
