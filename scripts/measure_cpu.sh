@@ -3,11 +3,13 @@
 # report). For each case, the CPU seconds a minute (every thread of the
 # process, the software GPU driver's included) and the frame-rate report,
 # taken alternately from two builds of the program, run after run.
-# Usage: scripts/measure_cpu.sh BEFORE AFTER [--seconds N] [--runs N] [--display NUMBER]
+# Usage: scripts/measure_cpu.sh BEFORE AFTER [--seconds N] [--runs N] [--display NUMBER] [--case "ARGUMENTS"]...
+#   --case measures only the cases given (each the program's arguments);
+#   by default Drift and Zen held, in a window and full screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
-  echo "usage: scripts/measure_cpu.sh BEFORE AFTER [--seconds N] [--runs N] [--display NUMBER]" >&2
+  echo "usage: scripts/measure_cpu.sh BEFORE AFTER [--seconds N] [--runs N] [--display NUMBER] [--case ARGUMENTS]..." >&2
   exit 2
 fi
 before=$1
@@ -16,11 +18,13 @@ shift 2
 seconds=30
 runs=2
 display_number=""
+cases=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift ;;
     --runs) runs=$2; shift ;;
     --display) display_number=$2; shift ;;
+    --case) cases+=("$2"); shift ;;
     *) echo "measure_cpu: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -35,6 +39,9 @@ if [ -z "$display_number" ]; then
   server=$(scripts/virtual_display.sh "$display_number")
 fi
 export DISPLAY=":${display_number}"
+# An older build finds the second monitor only once the server has probed
+# its outputs: probed here, so that both builds cover both monitors.
+xrandr -q >/dev/null
 ticks=$(getconf CLK_TCK)
 
 # CPU seconds the process has used: user and system time of all its threads.
@@ -65,7 +72,10 @@ measure() {
   rm -f "$log"
 }
 
-for case in "--window --scene drift --hold" "--window --scene zen --hold" "/s --scene drift --hold" "/s --scene zen --hold"; do
+if [ ${#cases[@]} -eq 0 ]; then
+  cases=("--window --scene drift --hold" "--window --scene zen --hold" "/s --scene drift --hold" "/s --scene zen --hold")
+fi
+for case in "${cases[@]}"; do
   echo "== $case"
   for run in $(seq 1 "$runs"); do
     # shellcheck disable=SC2086
