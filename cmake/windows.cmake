@@ -63,7 +63,9 @@ function(wexel_windows_executable target)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/symbols
                      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/symbols/
-                     COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+                     # strip stamps the PE header with SOURCE_DATE_EPOCH, else the time
+                     # it runs: 0, as the linker leaves it.
+                     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
                      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr
                      BYPRODUCTS ${CMAKE_BINARY_DIR}/wexel-saver.scr ${CMAKE_BINARY_DIR}/symbols/${target}${CMAKE_EXECUTABLE_SUFFIX})
 endfunction()

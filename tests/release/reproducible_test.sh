@@ -19,7 +19,8 @@ fail() { echo "reproducible_test: $*" >&2; exit 1; }
 work=$(mktemp -d /tmp/wexel-rebuild.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The first build's Debian package and symbols, from its own tree.
+# The first build's downloads, from its own trees (up to date, they build nothing).
+cmake --build "$first_windows" --target windows_downloads >/dev/null
 cmake --build "$first_linux" --target linux_symbols >/dev/null
 (cd "$first_linux" && cpack -G DEB >/dev/null) || fail "cpack failed in $first_linux"
 
