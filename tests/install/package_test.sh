@@ -126,6 +126,8 @@ installed && fail "apt did not remove wexel-saver"
 left=$(dpkg-query -W -f='${db:Status-Abbrev}' wexel-saver 2>/dev/null || true)
 [ -z "${left// /}" ] || [ "${left// /}" = un ] || fail "wexel-saver is left in the package database as '$left'"
 while read -r path; do
+  # The root, which dpkg-deb packs as "./" and dpkg lists for every package.
+  [ "$path" != /. ] || continue
   # Folders such as /usr/share/xscreensaver/config stay with their other owners.
   if [ -e "$path" ] && ! { [ -d "$path" ] && dpkg-query --search "$path" >/dev/null 2>&1; }; then
     fail "$path is left after removal"
