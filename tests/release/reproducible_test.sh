@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 # The first build's downloads, from its own trees (up to date, they build nothing).
 cmake --build "$first_windows" --target windows_downloads >/dev/null
 cmake --build "$first_linux" --target linux_symbols >/dev/null
-(cd "$first_linux" && cpack -G DEB >/dev/null) || fail "cpack failed in $first_linux"
+(cd "$first_linux" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack failed in $first_linux: $(cat "$work/cpack.log")"
 
 # The source as it is now, tracked or new (not what git ignores), with the GPU
 # libraries setup put in node_modules, in a folder of another name and depth.

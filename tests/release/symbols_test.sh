@@ -41,7 +41,7 @@ while IFS= read -r -d '' binary; do
   [ -n "$id" ] || fail "/$name has no build id"
   twin="$work/symbols/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
   [ -f "$twin" ] || fail "the symbols archive has nothing for /$name (build id $id)"
-  readelf -S "$twin" | grep -q '\.symtab' || fail "the twin of /$name has no symbols"
+  readelf -S "$twin" 2>/dev/null | grep -q '\.symtab' || fail "the twin of /$name has no symbols"
   echo "symbols_test: /$name, build id $id, has its symbols"
 done < <(find "$work/package" -type f -print0)
 [ "$elves" -eq 3 ] || fail "the package holds $elves ELF files, not the program and its two libraries"
@@ -57,7 +57,7 @@ unzip -q "$windows/wexel-saver-$version-win64.zip" -d "$work/portable"
 unzip -q "$windows/wexel-saver-$version-win64-symbols.zip" -d "$work/unstripped"
 twin="$work/unstripped/wexel-saver-$version-win64-symbols/wexel-saver.exe"
 signature() {
-  x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/.*(format RSDS signature \([0-9a-f]*\) age \([0-9]*\)).*/\1-\2/p'
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/.*(format RSDS signature \([0-9a-f]*\) age \([0-9]*\).*/\1-\2/p'
 }
 twin_signature=$(signature "$twin")
 [ -n "$twin_signature" ] || fail "the unstripped Windows program has no CodeView build id"
