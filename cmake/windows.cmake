@@ -38,8 +38,12 @@ string(REGEX MATCHALL "[ \t]wgpu[A-Za-z0-9_]+" dawn_exports "${dawn_headers}")
 list(TRANSFORM dawn_exports STRIP)
 list(JOIN dawn_exports "\n" dawn_export_lines)
 file(WRITE ${CMAKE_BINARY_DIR}/webgpu_wrapper.def "LIBRARY webgpu_wrapper.dll\nEXPORTS\n${dawn_export_lines}\n")
-execute_process(COMMAND ${WEXEL_DLLTOOL} --input-def ${CMAKE_BINARY_DIR}/webgpu_wrapper.def
-                        --dllname webgpu_wrapper.dll --output-delaylib ${CMAKE_BINARY_DIR}/libwebgpu_wrapper_delay.a
+# dlltool names the library's members and symbols after the output's path as
+# given, and the names reach the program's build id: a name without a folder.
+execute_process(COMMAND ${WEXEL_DLLTOOL} --input-def webgpu_wrapper.def
+                        --dllname webgpu_wrapper.dll --output-delaylib libwebgpu_wrapper_delay.a
+                        --temp-prefix webgpu_wrapper_delay
+                WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                 COMMAND_ERROR_IS_FATAL ANY)
 add_library(dawn STATIC IMPORTED)
 set_target_properties(dawn PROPERTIES IMPORTED_LOCATION ${CMAKE_BINARY_DIR}/libwebgpu_wrapper_delay.a
