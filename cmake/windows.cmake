@@ -7,6 +7,12 @@ include(${CMAKE_SOURCE_DIR}/cmake/windows_dependencies.cmake)
 # Every program of this build (the saver, its tests and helpers) runs with no
 # mingw runtime DLL beside it.
 add_link_options(-static)
+# The same bytes from every build of a commit: no link time in the PE header.
+# A build id (a CodeView record, as Microsoft's tools write) ties the shipped,
+# stripped program to its unstripped twin, whose line tables (-g, which leaves
+# the code as it is) turn a crash address from a user into a place in the source.
+add_link_options(LINKER:--no-insert-timestamp LINKER:--build-id)
+add_compile_options(-g)
 # Windows 7 is the oldest system the manifest names; newer calls are looked up
 # at run time.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNICODE)
@@ -32,8 +38,12 @@ string(REGEX MATCHALL "[ \t]wgpu[A-Za-z0-9_]+" dawn_exports "${dawn_headers}")
 list(TRANSFORM dawn_exports STRIP)
 list(JOIN dawn_exports "\n" dawn_export_lines)
 file(WRITE ${CMAKE_BINARY_DIR}/webgpu_wrapper.def "LIBRARY webgpu_wrapper.dll\nEXPORTS\n${dawn_export_lines}\n")
-execute_process(COMMAND ${WEXEL_DLLTOOL} --input-def ${CMAKE_BINARY_DIR}/webgpu_wrapper.def
-                        --dllname webgpu_wrapper.dll --output-delaylib ${CMAKE_BINARY_DIR}/libwebgpu_wrapper_delay.a
+# dlltool names the library's members and symbols after the output's path as
+# given, and the names reach the program's build id: a name without a folder.
+execute_process(COMMAND ${WEXEL_DLLTOOL} --input-def webgpu_wrapper.def
+                        --dllname webgpu_wrapper.dll --output-delaylib libwebgpu_wrapper_delay.a
+                        --temp-prefix webgpu_wrapper_delay
+                WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                 COMMAND_ERROR_IS_FATAL ANY)
 add_library(dawn STATIC IMPORTED)
 set_target_properties(dawn PROPERTIES IMPORTED_LOCATION ${CMAKE_BINARY_DIR}/libwebgpu_wrapper_delay.a
@@ -51,8 +61,15 @@ function(wexel_windows_executable target)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/wexel-saver.rc)
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/wexel-saver.rc APPEND PROPERTY OBJECT_DEPENDS
                ${CMAKE_SOURCE_DIR}/wexel-saver.manifest ${CMAKE_SOURCE_DIR}/icons/wexel-saver.ico)
-  # Windows runs a screen saver as a .scr file: the same program.
+  # What ships is stripped, and what the tests run; its unstripped twin stays
+  # in symbols/ for reading crash addresses. Windows runs a screen saver as a
+  # .scr file: the same program.
   add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/symbols
+                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/symbols/
+                     # strip stamps the PE header with SOURCE_DATE_EPOCH, else the time
+                     # it runs: 0, as the linker leaves it.
+                     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
                      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/wexel-saver.scr
-                     BYPRODUCTS ${CMAKE_BINARY_DIR}/wexel-saver.scr)
+                     BYPRODUCTS ${CMAKE_BINARY_DIR}/wexel-saver.scr ${CMAKE_BINARY_DIR}/symbols/${target}${CMAKE_EXECUTABLE_SUFFIX})
 endfunction()

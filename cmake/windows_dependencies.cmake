@@ -33,8 +33,11 @@ set(WEXEL_PNG_OPTIONS
 
 set(WEXEL_DEPS_DIR ${CMAKE_BINARY_DIR}/deps)
 set(WEXEL_DEPS_PREFIX ${WEXEL_DEPS_DIR}/prefix)
+# They go into the program: the folders they are built in must not show in it
+# (cmake/reproducible.cmake).
+set(WEXEL_DEPS_FLAGS "-ffile-prefix-map=${WEXEL_DEPS_DIR}=deps")
 string(SHA256 wexel_deps_key
-  "${WEXEL_SDL2_ORIG_SHA256};${WEXEL_PNG_ORIG_SHA256};${WEXEL_SDL2_OPTIONS};${WEXEL_PNG_OPTIONS};${CMAKE_CXX_COMPILER}")
+  "${WEXEL_SDL2_ORIG_SHA256};${WEXEL_PNG_ORIG_SHA256};${WEXEL_SDL2_OPTIONS};${WEXEL_PNG_OPTIONS};${CMAKE_CXX_COMPILER};${WEXEL_DEPS_FLAGS}")
 set(WEXEL_DEPS_STAMP ${WEXEL_DEPS_PREFIX}/built-${wexel_deps_key}.stamp)
 
 function(wexel_run)
@@ -93,7 +96,7 @@ function(wexel_build_dependency name)
   file(REMOVE_RECURSE ${build})
   wexel_run(${CMAKE_COMMAND} -S ${WEXEL_DEPS_DIR}/src/${name} -B ${build} -G ${CMAKE_GENERATOR}
             -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
-            -DCMAKE_INSTALL_PREFIX=${WEXEL_DEPS_PREFIX} ${ARGN})
+            -DCMAKE_INSTALL_PREFIX=${WEXEL_DEPS_PREFIX} -DCMAKE_C_FLAGS=${WEXEL_DEPS_FLAGS} ${ARGN})
   wexel_run(${CMAKE_COMMAND} --build ${build} --parallel 2)
   wexel_run(${CMAKE_COMMAND} --install ${build})
 endfunction()

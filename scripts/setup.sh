@@ -67,6 +67,9 @@ apt_packages+=(dpkg-dev file man-db xscreensaver)
 apt_packages+=(acl attr)
 # The Windows installer: NSIS's makensis.
 apt_packages+=(nsis)
+# Releases: the Windows zips and the symbols archive, and diffoscope to show
+# what differs when a download does not come out the same from two builds.
+apt_packages+=(zip unzip xz-utils diffoscope-minimal)
 missing=()
 for package in "${apt_packages[@]}"; do
   if ! is_installed "$package"; then missing+=("$package"); fi

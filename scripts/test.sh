@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the optimised build's whole
 # suite (logic, GPU, command line, windows on a virtual display), then the logic and
-# command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the packages, the downloads built again to compare, and packagers' builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -41,6 +42,16 @@ ctest --preset asan
 # The installed program, for real: `cmake --install`, the Debian package made,
 # installed with apt, run in XScreenSaver on the display above, and removed.
 tests/install/package_test.sh build/default
+
+# Every download once more, from a copy of the source in another folder, and
+# byte for byte what the builds above made; the shipped programs stripped,
+# their symbols found by build id.
+tests/release/reproducible_test.sh build/default build/windows
+tests/release/symbols_test.sh build/default build/windows
+
+# The program as packagers build it, with none of our settings: plain
+# Release, clang, and Debian's flags, each without a warning.
+tests/build/build_options_test.sh build/options
 
 # The command line under libFuzzer, with both sanitizers, for half a minute.
 scripts/fuzz.sh 30

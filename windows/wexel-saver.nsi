@@ -1,14 +1,18 @@
 ; Wexel's installer, made by makensis from the Windows build
 ; (cmake/windows_package.cmake passes the defines VERSION, SAVER, LIBRARY,
-; LICENSE, ICON and OUTPUT).
+; LIBRARY_LICENSE, LICENSE, ICON and OUTPUT).
 ;
 ; Windows' Screen Saver Settings list the .scr files of the system folder, so
 ; the saver goes there. Dawn's DLL has a name too general for the system
 ; folder: it goes, with its licence and the uninstaller, into a folder of the
-; saver's own, System32\Wexel, where the saver looks for it.
+; saver's own, System32\Wexel, where the saver looks for it, and so does
+; Wexel's own licence, which the installer also shows before it installs.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; The files' dates stay out of the installer, which is then the same bytes
+; from every build of a commit.
+SetDateSave off
 ManifestDPIAware true
 RequestExecutionLevel admin
 
@@ -30,7 +34,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "Orbenta"
 VIAddVersionKey /LANG=1033 "FileDescription" "Wexel Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "Orbenta"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 Orbenta, MIT licence"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -38,7 +42,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Orbenta"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Make Wexel the screen saver and open Screen Saver Settings"
 !define MUI_FINISHPAGE_RUN_FUNCTION MakeWexelCurrent
+!define MUI_LICENSEPAGE_TEXT_TOP "Wexel is free software under the MIT licence:"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Click Next to go on."
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -80,7 +88,8 @@ FunctionEnd
 Section
   SetOutPath "$INSTDIR"
   File "/oname=webgpu_wrapper.dll" "${LIBRARY}"
-  File "/oname=webgpu_wrapper.LICENSE" "${LICENSE}"
+  File "/oname=webgpu_wrapper.LICENSE" "${LIBRARY_LICENSE}"
+  File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   SetOutPath "$SYSDIR"
   File "/oname=wexel-saver.scr" "${SAVER}"
@@ -124,6 +133,7 @@ Section "Uninstall"
   Delete /REBOOTOK "$SYSDIR\wexel-saver.scr"
   Delete /REBOOTOK "$INSTDIR\webgpu_wrapper.dll"
   Delete "$INSTDIR\webgpu_wrapper.LICENSE"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir /REBOOTOK "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

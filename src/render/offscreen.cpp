@@ -191,7 +191,10 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
     if (!made.ok()) {
         return made.error();
     }
-    auto& [gpu, renderer] = made.value();
+    // Named references, not a structured binding: the lambda below uses both,
+    // and clang before 16 cannot capture a structured binding.
+    GpuDevice& gpu = made.value().gpu;
+    Renderer& renderer = made.value().renderer;
     renderer.halo_drawing = halos;
     const std::uint64_t device_largest = largest_buffer(gpu.device.get());
     const std::uint64_t copy_limit =

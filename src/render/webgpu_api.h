@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 extern "C" {
 
@@ -303,12 +304,15 @@ struct WGPUChainedStruct {
     WGPUSType sType{};
 };
 
+// Returned by value from extern "C" functions, so it stays a plain C struct:
+// no member default, which would make it a C++-only type to return.
 struct WGPUFuture {
-    std::uint64_t id = 0;
+    std::uint64_t id;
 };
+static_assert(std::is_trivial_v<WGPUFuture> && std::is_standard_layout_v<WGPUFuture>);
 
 struct WGPUFutureWaitInfo {
-    WGPUFuture future;
+    WGPUFuture future{};
     WGPUBool completed = 0;
 };
 

@@ -73,6 +73,19 @@ echo "package_test: $(basename "$package"), Depends: $(dpkg-deb --field "$packag
 lintian --fail-on error,warning --display-info --pedantic "$package" >"$work/lintian.log" 2>&1 ||
   fail "lintian finds fault with $(basename "$package"): $(grep -v '^[IP]: ' "$work/lintian.log")"
 grep -v 'running with root privileges' "$work/lintian.log" | sed 's/^/package_test: lintian: /' || true
+# Our own files are granted, word for word, what LICENSE grants, by the holder
+# it names; the copyright file carries the licence's text into the package.
+copyright=$(dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/wexel-saver/copyright)
+granted=$(awk '/^License: MIT$/ {inside = 1; next}
+               inside && /^ / {sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next}
+               {inside = 0}' <<<"$copyright")
+[ -n "$granted" ] && [ "$granted" = "$(sed -n '/^Permission is hereby granted/,$p' "$here/../../LICENSE")" ] ||
+  fail "the copyright file's MIT licence is not LICENSE's"
+own=$(sed -n '/^Files: \*$/,/^$/p' <<<"$copyright")
+grep -qx 'Copyright: 2026 Orbenta' <<<"$own" && grep -qx 'License: MIT' <<<"$own" &&
+  grep -qx 'Copyright (c) 2026 Orbenta' "$here/../../LICENSE" ||
+  fail "the copyright file does not give our files to Orbenta under the MIT licence: $own"
+echo "package_test: the copyright file licenses our files as LICENSE does"
 # The package strips its GPU library; the build folder keeps its copy whole.
 readelf -S "$build/libwebgpu_wrapper.so" | grep -q '\.symtab' ||
   fail "the build folder's libwebgpu_wrapper.so has lost its symbols"
@@ -113,6 +126,8 @@ installed && fail "apt did not remove wexel-saver"
 left=$(dpkg-query -W -f='${db:Status-Abbrev}' wexel-saver 2>/dev/null || true)
 [ -z "${left// /}" ] || [ "${left// /}" = un ] || fail "wexel-saver is left in the package database as '$left'"
 while read -r path; do
+  # The root, which dpkg-deb packs as "./" and dpkg lists for every package.
+  [ "$path" != /. ] || continue
   # Folders such as /usr/share/xscreensaver/config stay with their other owners.
   if [ -e "$path" ] && ! { [ -d "$path" ] && dpkg-query --search "$path" >/dev/null 2>&1; }; then
     fail "$path is left after removal"

@@ -57,6 +57,23 @@ protected:
         return *reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
     }
 
+    // The CodeView record of the debug directory ("RSDS", a GUID, an age),
+    // which debuggers match a program and its symbols by; empty if none.
+    std::string codeview_record() const
+    {
+        const auto* base = reinterpret_cast<const std::uint8_t*>(image);
+        const IMAGE_DATA_DIRECTORY& directory = headers().OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DEBUG];
+        if (directory.VirtualAddress == 0) return {};
+        const auto* entries = reinterpret_cast<const IMAGE_DEBUG_DIRECTORY*>(base + directory.VirtualAddress);
+        for (std::size_t i = 0; i < directory.Size / sizeof(IMAGE_DEBUG_DIRECTORY); ++i) {
+            if (entries[i].Type == IMAGE_DEBUG_TYPE_CODEVIEW && entries[i].AddressOfRawData != 0 &&
+                entries[i].SizeOfData >= 24) {
+                return std::string(reinterpret_cast<const char*>(base + entries[i].AddressOfRawData), 24);
+            }
+        }
+        return {};
+    }
+
     std::vector<std::string> imported_dlls() const
     {
         const auto* base = reinterpret_cast<const std::uint8_t*>(image);
@@ -200,6 +217,17 @@ TEST_F(SaverImage, NeedsOnlySystemDllsToStart)
         const std::wstring path = std::wstring(system) + L"\\" + wide_from_utf8(name);
         EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "not a system DLL";
     }
+}
+
+// The same bytes from every build: no link time in the header. Shipped
+// stripped, with a build id for its unstripped twin's symbols to be found by
+// (tests/release/symbols_test.sh matches the two).
+TEST_F(SaverImage, HasNoLinkTimeNoSymbolsAndABuildId)
+{
+    EXPECT_EQ(headers().FileHeader.TimeDateStamp, 0u);
+    EXPECT_EQ(headers().FileHeader.PointerToSymbolTable, 0u);
+    EXPECT_EQ(headers().FileHeader.NumberOfSymbols, 0u);
+    EXPECT_EQ(codeview_record().substr(0, 4), "RSDS");
 }
 
 TEST(ScreenSaverFile, IsTheSameProgram)

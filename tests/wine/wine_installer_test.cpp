@@ -111,6 +111,10 @@ TEST_F(WineInstaller, InstallsSilentlyDrawsFromWhereItIsListedAndUninstallsLeavi
     EXPECT_EQ(file_bytes(system32 / "wexel-saver.scr"), file_bytes(windows_build + "/wexel-saver.scr"));
     EXPECT_EQ(file_bytes(system32 / "Wexel/webgpu_wrapper.dll"), file_bytes(windows_build + "/webgpu_wrapper.dll"));
     EXPECT_TRUE(fs::exists(system32 / "Wexel/webgpu_wrapper.LICENSE"));
+    // Our licence beside it, as the installer showed it, with Windows' line ends.
+    const std::string license = file_bytes(system32 / "Wexel/LICENSE.txt");
+    EXPECT_EQ(license, file_bytes(windows_build + "/LICENSE.txt"));
+    EXPECT_NE(license.find("Copyright (c) 2026 Orbenta\r\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(system32 / "Wexel/uninstall.exe"));
     EXPECT_FALSE(fs::exists(system32 / "webgpu_wrapper.dll"));
 

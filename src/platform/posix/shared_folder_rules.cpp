@@ -107,7 +107,9 @@ Result<FollowedPath> follow_links(std::string path)
             return failure(os_error_text(errno));
         }
         link.resize(static_cast<std::size_t>(length));
-        if (link.starts_with('/')) walked = "/";
+        // One character rather than a literal: GCC 12 at -O3 sees a literal's
+        // copy here as a possible overlap, a false alarm of that compiler.
+        if (link.starts_with('/')) walked.assign(1, '/');
         push_components(pending, link);
     }
     // The path named a folder ("/", "..", "a/."): the kernel refuses to write it.
