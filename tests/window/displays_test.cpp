@@ -114,6 +114,9 @@ TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
         {"moved down", "--output DUMMY1 --pos 1024x168", {left, {.x = 1024, .y = 168, .width = 800, .height = 600}}},
         {"its mode again", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
     };
+    // The second output reports no monitor and so has no modes but those it
+    // is given.
+    ASSERT_TRUE(xrandr("--addmode DUMMY1 800x600"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(xrandr(step.change));
