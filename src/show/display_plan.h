@@ -14,9 +14,9 @@ struct CoveredDisplay {
 
 // What the saver's windows must do to cover the monitors as they are now.
 struct DisplayPlan {
-    std::vector<WindowId> close;                                  // their monitor is gone
-    std::vector<std::pair<WindowId, DisplayInfo>> fit;            // their monitor moved or changed its size
-    std::vector<DisplayInfo> open;                                // monitors without a window, in the system's order
+    std::vector<WindowId> close;                        // their monitor is gone
+    std::vector<std::pair<WindowId, DisplayInfo>> fit;  // their monitor moved or changed its size
+    std::vector<DisplayInfo> open;                      // monitors without a window, in the system's order
     bool operator==(const DisplayPlan&) const = default;
 };
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/heap_reuse.h"
-#include "show/display_plan.h"
-#include "show/frame_pacing.h"
 #include "platform/report_output.h"
 #include "render/gpu_device.h"
+#include "show/display_plan.h"
+#include "show/frame_pacing.h"
 
 namespace {
 
@@ -188,14 +188,13 @@ void ShowApp::displays_changed(EventLoop& loop)
 {
     if (!started || error) return;
     if (kind_of(options) == WindowedKind::Saver) {
+        // In the order the windows were made (the table's, by identifier), so
+        // that the plan keeps the windows of monitors that share a name in
+        // that order too.
         std::vector<CoveredDisplay> covered;
         for (const auto& [id, window] : windows) {
             covered.push_back(CoveredDisplay{.window = id, .display = window.display.value_or(DisplayInfo{})});
         }
-        // In the order the windows were made, so that the plan keeps the
-        // windows of monitors that share a name in that order too.
-        std::sort(covered.begin(), covered.end(),
-                  [](const CoveredDisplay& a, const CoveredDisplay& b) { return a.window < b.window; });
         const DisplayPlan plan = plan_displays(covered, list_displays(loop));
         for (const WindowId id : plan.close) {
             hide_window(*windows.at(id).window);
@@ -209,9 +208,8 @@ void ShowApp::displays_changed(EventLoop& loop)
         for (const DisplayInfo& display : plan.open) {
             Result<WindowHandle> window = create_window(loop, full_screen_request(display));
             if (!window) return fail(*this, loop, window.error());
-            if (Status set = set_up(*this, loop, MadeWindow{.window = std::move(window.value()), .display = display}); !set) {
-                return fail(*this, loop, set.error());
-            }
+            MadeWindow made{.window = std::move(window.value()), .display = display};
+            if (Status set = set_up(*this, loop, std::move(made)); !set) return fail(*this, loop, set.error());
         }
     }
     for (auto& [id, window] : windows) follow_refresh_rate(loop, window);

@@ -23,7 +23,8 @@ TEST(PlanDisplays, FollowsMonitorsByName)
     const Case cases[] = {
         {"nothing changed", {monitor("DP-1", 0), monitor("HDMI-1", 1920)}, {}},
         {"only the refresh rate changed",
-         {monitor("DP-1", 0), DisplayInfo{.name = "HDMI-1", .x = 1920, .width = 1920, .height = 1080, .refresh_hz = 75}},
+         {monitor("DP-1", 0),
+          DisplayInfo{.name = "HDMI-1", .x = 1920, .width = 1920, .height = 1080, .refresh_hz = 75}},
          {}},
         {"the second went", {monitor("DP-1", 0)}, {.close = {2}}},
         {"both went but a new one came", {monitor("eDP-1", 0)}, {.close = {1, 2}, .open = {monitor("eDP-1", 0)}}},

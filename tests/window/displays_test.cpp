@@ -98,8 +98,8 @@ TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
     SaverProcess saver({"/s", "--seed", "3"});
     const ScreenRect left{.x = 0, .y = 0, .width = 1024, .height = 768};
     const ScreenRect right{.x = 1024, .y = 0, .width = 1024, .height = 768};
-    ASSERT_TRUE(shows_windows(x.get(), saver, {left, right})) << describe(rects_of(x.get(), windows_named(x.get(), title)))
-                                                              << saver.err();
+    ASSERT_TRUE(shows_windows(x.get(), saver, {left, right}))
+        << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
     struct Step {
         const char* name;
         std::string change;

@@ -71,7 +71,8 @@ std::string atom_name(::Display* x, Atom atom)
         XCloseDisplay(x);
         return nullptr;
     }
-    XRRSelectInput(x, DefaultRootWindow(x), RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    XRRSelectInput(x, DefaultRootWindow(x),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     XFlush(x);
     return x;
 }
