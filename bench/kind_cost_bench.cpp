@@ -7,8 +7,7 @@
 // is drawn shrunk to the reach of its light, so for halos it counts more than
 // the GPU draws. CPU time is the whole process's, the rasteriser's threads
 // included: on a shared machine it moves less with the load than the wall
-// clock does. BM_HaloDrawing sets
-// the halo pass against a quad per halo, for the halos alone and the frame.
+// clock does.
 
 #include <benchmark/benchmark.h>
 
@@ -50,8 +49,7 @@ double covered_pixels(std::span<const Sprite> sprites)
     return pixels;
 }
 
-void draw_frames(benchmark::State& state, const std::vector<Sprite>& sprites,
-                 HaloDrawing halos = HaloDrawing::PerQuad)
+void draw_frames(benchmark::State& state, const std::vector<Sprite>& sprites)
 {
     Result<BenchTarget> made = make_bench_target(frame_width, frame_height);
     if (!made.ok()) {
@@ -59,7 +57,6 @@ void draw_frames(benchmark::State& state, const std::vector<Sprite>& sprites,
         return;
     }
     BenchTarget& target = made.value();
-    target.renderer.halo_drawing = halos;
     build_every_pipeline(target.renderer, target.gpu.device.get());
     // One frame untimed: a renderer builds its pipelines on first use.
     if (Status done = draw_bench_frame(target, frame_width, frame_height, sprites); !done.ok()) {
@@ -76,7 +73,6 @@ void draw_frames(benchmark::State& state, const std::vector<Sprite>& sprites,
     state.counters["pixels"] = covered_pixels(sprites);
     // One draw per run of one kind, each after a change of pipeline.
     state.counters["draws"] = static_cast<double>(target.renderer.runs.size());
-    state.counters["batches"] = static_cast<double>(target.renderer.tiles.batches.size());
 }
 
 // Arguments: the scene, the kind (-1: the whole frame), and 1 to draw the same
@@ -103,32 +99,11 @@ void BM_SceneKind(benchmark::State& state)
     state.SetLabel(std::string(scene_name(scene)));
 }
 
-// The halos against the rest: the scene's frame, or its halos alone, with the
-// halos drawn by the halo pass (1) or as a quad each (0). "batches" counts the
-// halo pass's quads.
-void BM_HaloDrawing(benchmark::State& state)
-{
-    const auto scene = static_cast<Scene>(state.range(0));
-    const bool only_halos = state.range(1) != 0;
-    const HaloDrawing halos = state.range(2) != 0 ? HaloDrawing::OnePass : HaloDrawing::PerQuad;
-    std::vector<Sprite> sprites = scene_sprites(scene);
-    if (only_halos) {
-        std::erase_if(sprites, [](const Sprite& s) { return kind_of(s) != static_cast<int>(SpriteKind::Halo); });
-    }
-    draw_frames(state, sprites, halos);
-    state.SetLabel(std::string(scene_name(scene)));
-}
-
 void BM_ClearedFrame720(benchmark::State& state) { draw_frames(state, {}); }
 
 }  // namespace
 
 BENCHMARK(BM_ClearedFrame720)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HaloDrawing)
-    ->ArgNames({"scene", "only_halos", "pass"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, scene_count - 1, 1), {0, 1}, {0, 1}})
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneKind)
     ->ArgNames({"scene", "kind", "plain"})
     ->ArgsProduct({benchmark::CreateDenseRange(0, scene_count - 1, 1), benchmark::CreateDenseRange(-1, 10, 1), {0, 1}})

@@ -185,7 +185,7 @@ Result<PictureDevice> make_picture_device(GpuBackend backend, const DeviceHooks&
 // memory) come back as its text, and nothing taken counts until they are in.
 Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites,
                           GpuBackend backend, const DeviceHooks& hooks, std::uint64_t largest_copy,
-                          HaloDrawing halos, const StripTaker& take)
+                          const StripTaker& take)
 {
     Result<PictureDevice> made = make_picture_device(backend, hooks);
     if (!made.ok()) {
@@ -195,7 +195,6 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
     // and clang before 16 cannot capture a structured binding.
     GpuDevice& gpu = made.value().gpu;
     Renderer& renderer = made.value().renderer;
-    renderer.halo_drawing = halos;
     const std::uint64_t device_largest = largest_buffer(gpu.device.get());
     const std::uint64_t copy_limit =
         largest_copy == 0 ? device_largest : std::min(largest_copy, device_largest);
@@ -225,12 +224,11 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
 
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
                                                 std::span<const Sprite> sprites, GpuBackend backend,
-                                                std::uint64_t largest_copy, const DeviceHooks& hooks,
-                                                HaloDrawing halos)
+                                                std::uint64_t largest_copy, const DeviceHooks& hooks)
 {
     std::vector<std::uint8_t> pixels;
     Status read = draw_and_read_back(
-        width, height, sprites, backend, hooks, largest_copy, halos,
+        width, height, sprites, backend, hooks, largest_copy,
         [&](const std::uint8_t* rows, std::size_t, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 pixels.reserve(std::size_t{width} * 4 * height);
@@ -252,7 +250,7 @@ Status write_picture(const std::string& path, std::uint32_t width, std::uint32_t
     // buffer into the encoder.
     std::optional<PngWriter> writer;
     Status read = draw_and_read_back(
-        width, height, sprites, GpuBackend::Any, {}, largest_copy, HaloDrawing::PerQuad,
+        width, height, sprites, GpuBackend::Any, {}, largest_copy,
         [&](const std::uint8_t* rows, std::size_t stride, std::uint32_t first, std::uint32_t count) -> Status {
             if (first == 0) {
                 Result<PngWriter> started = start_png_file(path, width, height);

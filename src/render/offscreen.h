@@ -16,12 +16,10 @@
 // program takes any). A picture
 // larger than one copy may be (the device's largest buffer, or largest_copy
 // bytes of padded rows when that is smaller and not 0) comes back in strips
-// of rows, so every size the GPU draws can be read. Halos are drawn as
-// `halos` says: tests compare the halo pass against a quad per halo.
+// of rows, so every size the GPU draws can be read.
 Result<std::vector<std::uint8_t>> render_pixels(std::uint32_t width, std::uint32_t height,
                                                 std::span<const Sprite> sprites, GpuBackend backend = GpuBackend::Any,
-                                                std::uint64_t largest_copy = 0, const DeviceHooks& hooks = {},
-                                                HaloDrawing halos = HaloDrawing::PerQuad);
+                                                std::uint64_t largest_copy = 0, const DeviceHooks& hooks = {});
 
 // Draws sprites into a picture as render_pixels does and writes it as a PNG
 // file at path, each strip of rows going to the encoder as it comes back.

@@ -18,50 +18,15 @@ std::uint64_t grown_capacity(std::uint64_t capacity, std::size_t count)
 
 namespace {
 
-// An instance buffer "sprites" or "halos", written through the queue.
-template <typename Instance>
-Buffer make_instance_buffer(WGPUDevice device, const char* label, std::uint64_t capacity)
+Buffer make_sprite_buffer(WGPUDevice device, std::uint64_t capacity)
 {
     const WGPUBufferDescriptor descriptor{
-        .label = to_string_view(label),
+        .label = to_string_view("sprites"),
         .usage = WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst,
-        .size = capacity * sizeof(Instance),
+        .size = capacity * sizeof(Sprite),
     };
     return Buffer{wgpuDeviceCreateBuffer(device, &descriptor)};
 }
-
-Buffer make_sprite_buffer(WGPUDevice device, std::uint64_t capacity)
-{
-    return make_instance_buffer<Sprite>(device, "sprites", capacity);
-}
-
-Buffer make_halo_buffer(WGPUDevice device, std::uint64_t capacity)
-{
-    return make_instance_buffer<HaloBatch>(device, "halos", capacity);
-}
-
-// Room for a board's halo batches at a common screen size when the pass first
-// draws; larger frames grow it once, by powers of two.
-constexpr std::uint64_t initial_halo_capacity = 16384;
-
-// A batch as the halo pass's vertex stage reads it: the rectangle, each
-// halo's place and colour, then the halos' params two to a vector.
-constexpr std::array<WGPUVertexAttribute, 11> halo_batch_attributes = [] {
-    std::array<WGPUVertexAttribute, 11> attributes{};
-    attributes[0] = {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(HaloBatch, x0), .shaderLocation = 0};
-    for (std::uint32_t slot = 0; slot < halos_per_batch; ++slot) {
-        const std::uint64_t at = offsetof(HaloBatch, slots) + slot * sizeof(HaloSlot);
-        attributes[1 + 2 * slot] = {.format = WGPUVertexFormat_Float32x4,
-                                    .offset = at + offsetof(HaloSlot, center),
-                                    .shaderLocation = 1 + 2 * slot};
-        attributes[2 + 2 * slot] = {.format = WGPUVertexFormat_Float32x4,
-                                    .offset = at + offsetof(HaloSlot, color),
-                                    .shaderLocation = 2 + 2 * slot};
-    }
-    attributes[9] = {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(HaloBatch, params01), .shaderLocation = 9};
-    attributes[10] = {.format = WGPUVertexFormat_Float32x4, .offset = offsetof(HaloBatch, params23), .shaderLocation = 10};
-    return attributes;
-}();
 
 // The record's fields, in order, as the shader's locations 0 to 4.
 constexpr std::array<WGPUVertexAttribute, 5> sprite_attributes{{
@@ -81,9 +46,9 @@ constexpr WGPUBlendComponent over{
 };
 constexpr WGPUBlendState over_blend{.color = over, .alpha = over};
 
-// A halo (and the halo pass) returns zero opacity, so source-over keeps all
-// of what is behind and adds the light: exactly what adding does, without the
-// software blender's multiply of every pixel behind by one.
+// A halo returns zero opacity, so source-over keeps all of what is behind and
+// adds the light: exactly what adding does, without the software blender's
+// multiply of every pixel behind by one.
 constexpr WGPUBlendComponent add{
     .operation = WGPUBlendOperation_Add,
     .srcFactor = WGPUBlendFactor_One,
@@ -96,37 +61,35 @@ constexpr WGPUBlendState light_blend{.color = add, .alpha = add};
 // lines). A longer list grows the storage once; it is kept from then on.
 constexpr std::size_t expected_runs = 256;
 
-// What differs between the sprite pipelines and the halo pass's.
-struct PipelineShape {
-    const char* vertex_entry = "vs";
-    const char* fragment_entry = "fs";
-    WGPUPipelineLayout layout = nullptr;
-    WGPUVertexBufferLayout instances;
-    std::span<const WGPUConstantEntry> constants;
-    const WGPUBlendState* blend = &over_blend;
-};
-
-RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, const PipelineShape& shape)
+// A pipeline "dots" for one kind number, or -1 for the general one.
+RenderPipeline make_sprite_pipeline(const Renderer& renderer, WGPUDevice device, float kind)
 {
+    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind};
+    const WGPUVertexBufferLayout instances{.stepMode = WGPUVertexStepMode_Instance,
+                                           .arrayStride = sizeof(Sprite),
+                                           .attributeCount = sprite_attributes.size(),
+                                           .attributes = sprite_attributes.data()};
     const WGPUColorTargetState target{
-        .format = renderer.target_format, .blend = shape.blend, .writeMask = WGPUColorWriteMask_All};
+        .format = renderer.target_format,
+        .blend = kind == kind_number(SpriteKind::Halo) ? &light_blend : &over_blend,
+        .writeMask = WGPUColorWriteMask_All};
     const WGPUFragmentState fragment{
         .module = renderer.module.get(),
-        .entryPoint = to_string_view(shape.fragment_entry),
-        .constantCount = shape.constants.size(),
-        .constants = shape.constants.data(),
+        .entryPoint = to_string_view("fs"),
+        .constantCount = 1,
+        .constants = &constant,
         .targetCount = 1,
         .targets = &target,
     };
     const WGPURenderPipelineDescriptor pipeline_descriptor{
         .label = to_string_view("dots"),
-        .layout = shape.layout,
+        .layout = renderer.pipeline_layout.get(),
         .vertex = {.module = renderer.module.get(),
-                   .entryPoint = to_string_view(shape.vertex_entry),
-                   .constantCount = shape.constants.size(),
-                   .constants = shape.constants.data(),
+                   .entryPoint = to_string_view("vs"),
+                   .constantCount = 1,
+                   .constants = &constant,
                    .bufferCount = 1,
-                   .buffers = &shape.instances},
+                   .buffers = &instances},
         .primitive = {
             .topology = WGPUPrimitiveTopology_TriangleList,
             .frontFace = WGPUFrontFace_CCW,
@@ -136,33 +99,6 @@ RenderPipeline make_pipeline(const Renderer& renderer, WGPUDevice device, const 
         .fragment = &fragment,
     };
     return RenderPipeline{wgpuDeviceCreateRenderPipeline(device, &pipeline_descriptor)};
-}
-
-// A pipeline "dots" for one kind number, or -1 for the general one.
-RenderPipeline make_sprite_pipeline(const Renderer& renderer, WGPUDevice device, float kind)
-{
-    const WGPUConstantEntry constant{.key = to_string_view("sprite_kind"), .value = kind};
-    return make_pipeline(renderer, device,
-                         {.layout = renderer.pipeline_layout.get(),
-                          .instances = {.stepMode = WGPUVertexStepMode_Instance,
-                                        .arrayStride = sizeof(Sprite),
-                                        .attributeCount = sprite_attributes.size(),
-                                        .attributes = sprite_attributes.data()},
-                          .constants = {&constant, 1},
-                          .blend = kind == kind_number(SpriteKind::Halo) ? &light_blend : &over_blend});
-}
-
-RenderPipeline make_halo_pipeline(const Renderer& renderer, WGPUDevice device)
-{
-    return make_pipeline(renderer, device,
-                         {.vertex_entry = "halo_vs",
-                          .fragment_entry = "halo_fs",
-                          .layout = renderer.pipeline_layout.get(),
-                          .instances = {.stepMode = WGPUVertexStepMode_Instance,
-                                        .arrayStride = sizeof(HaloBatch),
-                                        .attributeCount = halo_batch_attributes.size(),
-                                        .attributes = halo_batch_attributes.data()},
-                          .blend = &light_blend});
 }
 
 PipelineLayout make_pipeline_layout(WGPUDevice device, const char* label, const BindGroupLayout& group_layout)
@@ -219,7 +155,6 @@ Renderer make_renderer(WGPUDevice device, WGPUTextureFormat target_format)
     };
     renderer.general = make_sprite_pipeline(renderer, device, -1.0f);
     renderer.runs.reserve(expected_runs);
-    renderer.halo_runs.reserve(expected_runs);
     return renderer;
 }
 
@@ -242,25 +177,10 @@ WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKin
     return pipeline.get();
 }
 
-namespace {
-
-WGPURenderPipeline halo_pipeline(Renderer& renderer, WGPUDevice device)
-{
-    if (!renderer.halo_pipeline) {
-        renderer.halo_pipeline = make_halo_pipeline(renderer, device);
-    }
-    return renderer.halo_pipeline.get();
-}
-
-}  // namespace
-
 void build_every_pipeline(Renderer& renderer, WGPUDevice device)
 {
     for (std::uint32_t kind = 0; kind < sprite_kind_count; ++kind) {
         static_cast<void>(pipeline_for(renderer, device, static_cast<SpriteKind>(kind)));
-    }
-    if (renderer.halo_drawing == HaloDrawing::OnePass) {
-        static_cast<void>(halo_pipeline(renderer, device));
     }
 }
 
@@ -283,38 +203,6 @@ WGPURenderPipeline pipeline_now(Renderer& renderer, WGPUDevice device, SpriteKin
 
 }  // namespace
 
-namespace {
-
-// Cuts the frame's halo runs into tiles and sends their batches to the GPU,
-// growing the buffer when they no longer fit.
-void prepare_halo_pass(Renderer& renderer, WGPUDevice device, WGPUQueue queue, std::uint32_t width,
-                       std::uint32_t height, std::span<const Sprite> sprites)
-{
-    clear_halo_tiles(renderer.tiles);
-    renderer.halo_runs.clear();
-    if (renderer.halo_drawing != HaloDrawing::OnePass) {
-        return;
-    }
-    for (const SpriteRun& run : renderer.runs) {
-        if (run.kind == SpriteKind::Halo) {
-            renderer.halo_runs.push_back(add_halo_tiles(renderer.tiles, sprites, run.first, run.count, width, height));
-        }
-    }
-    const std::vector<HaloBatch>& batches = renderer.tiles.batches;
-    if (batches.empty()) {
-        return;
-    }
-    if (const std::uint64_t capacity =
-            grown_capacity(std::max(renderer.halo_capacity, initial_halo_capacity), batches.size());
-        capacity != renderer.halo_capacity) {
-        renderer.halos = make_halo_buffer(device, capacity);
-        renderer.halo_capacity = capacity;
-    }
-    wgpuQueueWriteBuffer(queue, renderer.halos.get(), 0, batches.data(), batches.size() * sizeof(HaloBatch));
-}
-
-}  // namespace
-
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites)
 {
@@ -329,7 +217,6 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
         wgpuQueueWriteBuffer(queue, renderer.sprites.get(), 0, sprites.data(), sprites.size_bytes());
     }
     split_into_runs(sprites, renderer.runs);
-    prepare_halo_pass(renderer, device, queue, width, height, sprites);
 
     const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("frame")};
     const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(device, &encoder_descriptor)};
@@ -344,24 +231,9 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
     const RenderPassEncoder pass{wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor)};
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, renderer.bind_group.get(), 0, nullptr);
     bool may_build = renderer.frames > 0;
-    bool sprites_bound = false;
+    wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
     WGPURenderPipeline current = nullptr;
-    auto halo_run = renderer.halo_runs.begin();
     for (const SpriteRun& run : renderer.runs) {
-        if (run.kind == SpriteKind::Halo && renderer.halo_drawing == HaloDrawing::OnePass) {
-            const HaloTileRange tiles = *halo_run++;
-            if (tiles.count == 0) continue;
-            current = halo_pipeline(renderer, device);
-            wgpuRenderPassEncoderSetPipeline(pass.get(), current);
-            wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.halos.get(), 0, WGPU_WHOLE_SIZE);
-            sprites_bound = false;
-            wgpuRenderPassEncoderDraw(pass.get(), 6, tiles.count, 0, tiles.first);
-            continue;
-        }
-        if (!sprites_bound) {
-            wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
-            sprites_bound = true;
-        }
         const WGPURenderPipeline pipeline = pipeline_now(renderer, device, run.kind, may_build);
         if (pipeline != current) {
             wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);

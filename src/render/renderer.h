@@ -7,29 +7,15 @@
 #include <vector>
 
 #include "render/gpu_handles.h"
-#include "render/halo_tiles.h"
 #include "render/sprite.h"
 #include "render/sprite_runs.h"
 #include "result.h"
-
-// How a run of halos is drawn: as one blended quad per halo like every other
-// sprite, or by the halo pass, which gives the same pixels (both take a
-// pixel's offset from a halo's centre from the pixel's own position). On the
-// software rasteriser the pass costs more than it saves: a halo's shading,
-// not the rasterising and blending of its layers, is most of its cost, and
-// the pass shades each of its quads' pixels for all four of its halos, where
-// a quad shrinks to the reach of its halo's light and shades only what lies
-// within it. So the quads are the default.
-enum class HaloDrawing : std::uint8_t { PerQuad, OnePass };
 
 // The pipelines and buffers for one device and one target format. Each kind
 // of sprite, and each look of a body, has a pipeline of its own, specialised
 // from the one shader module; a frame is one pass with one draw per run of
 // consecutive sprites of one kind, in list order, so the blending is exactly
 // that of a single draw of the whole list.
-//
-// A run of halos may be drawn by the halo pass instead (see sprites.wgsl): per
-// screen tile one quad for every four halos that reach it.
 //
 // Building a pipeline costs a software rasteriser tens of milliseconds, so the
 // first frame draws every kind with the general pipeline, which reads each
@@ -50,17 +36,6 @@ struct Renderer {
     Buffer sprites;    // the instance buffer, capacity sprites of 64 bytes
     std::uint64_t capacity = 0;
     std::vector<SpriteRun> runs;  // the last frame's runs; the storage is kept for the next
-
-    // The halo pass: its pipeline (built with the first frame that has
-    // halos) and its instance buffer of batches, made with the first frame
-    // the pass draws (drawn by quads, halos need none) and grown as the
-    // sprites' is.
-    HaloDrawing halo_drawing = HaloDrawing::PerQuad;
-    RenderPipeline halo_pipeline;
-    Buffer halos;
-    std::uint64_t halo_capacity = 0;
-    HaloTiles tiles;  // the last frame's tiles; the storage is kept for the next
-    std::vector<HaloTileRange> halo_runs;  // each halo run's tiles, in run order
 };
 
 inline constexpr std::uint64_t initial_sprite_capacity = 8192;
@@ -84,15 +59,13 @@ Result<Renderer> make_checked_renderer(WGPUInstance instance, WGPUDevice device,
 // The pipeline that draws one kind, built now unless it is built already.
 WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKind kind);
 
-// Builds every pipeline a frame may need now: each kind's own, and the halo
-// pass's when halos are drawn by it. Whoever times frames calls this first,
+// Builds every pipeline a frame may need now: each kind's own. Whoever times frames calls this first,
 // so that no frame pays for a build.
 void build_every_pipeline(Renderer& renderer, WGPUDevice device);
 
 // Records one frame into `target`: the screen size and the sprites go through
 // the queue, then one pass "wall" clears to the backdrop and draws the sprites
-// in list order, one draw per run of one kind (a run of halos with the halo
-// pass, as renderer.halo_drawing says). Returns the finished command
+// in list order, one draw per run of one kind. Returns the finished command
 // buffer, not submitted.
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites);

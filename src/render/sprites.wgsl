@@ -128,10 +128,9 @@ fn halo_scale(params: vec4<f32>) -> f32 {
     return 1.0 / (params.y * 1.41421356);
 }
 
-// A halo's premultiplied light at `local`, shared by the halo quads and the
-// halo pass so that both compute it with the same operations: a square of
-// half side params.x blurred by a Gaussian of deviation params.y, the
-// profile across x times the profile across y.
+// A halo's premultiplied light at `local`: a square of half side params.x
+// blurred by a Gaussian of deviation params.y, the profile across x times the
+// profile across y.
 fn halo_light(local: vec2<f32>, color: vec4<f32>, params: vec4<f32>) -> vec3<f32> {
     let h = params.x;
     let r = halo_scale(params);
@@ -745,85 +744,4 @@ fn draw_moon(in: VertexOut) -> vec4<f32> {
     let colour = clamp(tint * albedo * (0.1 + 0.95 * lit), vec3<f32>(0.0), vec3<f32>(1.0));
     let a = in.color.a * edge;
     return vec4<f32>(colour * a, a);
-}
-
-// ---------------------------------------------------------------------------
-// The halo pass: all halos of a run of the list in few quads. Halos only add
-// light, and the blend rounds what each adds to a step of 1/255 (to the
-// nearest, ties to even) before the next one comes, so a halo's share of a
-// pixel is its own light rounded on its own, and the shares add up in any
-// grouping. The pass adds the shares of up to four halos and the blend adds
-// their sum once: the pixels one blended quad per halo gives, for a fraction
-// of the rasteriser's and the blend's work. The renderer cuts the screen into
-// tiles and draws, for each tile, one quad per four halos that reach it; the
-// halos ride along as the quad's own per-instance values, which a software
-// rasteriser hands to every pixel of the quad at no cost, where a look-up in
-// a buffer would cost it a gather per pixel.
-// ---------------------------------------------------------------------------
-
-struct HaloBatchOut {
-    @builtin(position) position: vec4<f32>,
-    // Per halo: centre and half size, then colour; a halo of no size is none.
-    @location(0) @interpolate(flat, either) place0: vec4<f32>,
-    @location(1) @interpolate(flat, either) color0: vec4<f32>,
-    @location(2) @interpolate(flat, either) place1: vec4<f32>,
-    @location(3) @interpolate(flat, either) color1: vec4<f32>,
-    @location(4) @interpolate(flat, either) place2: vec4<f32>,
-    @location(5) @interpolate(flat, either) color2: vec4<f32>,
-    @location(6) @interpolate(flat, either) place3: vec4<f32>,
-    @location(7) @interpolate(flat, either) color3: vec4<f32>,
-    // The halos' params.xy, two halos to a vector.
-    @location(8) @interpolate(flat, either) params01: vec4<f32>,
-    @location(9) @interpolate(flat, either) params23: vec4<f32>,
-}
-
-@vertex
-fn halo_vs(@builtin(vertex_index) index: u32,
-           @location(0) rect: vec4<f32>,
-           @location(1) place0: vec4<f32>, @location(2) color0: vec4<f32>,
-           @location(3) place1: vec4<f32>, @location(4) color1: vec4<f32>,
-           @location(5) place2: vec4<f32>, @location(6) color2: vec4<f32>,
-           @location(7) place3: vec4<f32>, @location(8) color3: vec4<f32>,
-           @location(9) params01: vec4<f32>, @location(10) params23: vec4<f32>) -> HaloBatchOut {
-    var corners = array<vec2<f32>, 6>(
-        vec2<f32>(0.0, 0.0), vec2<f32>(1.0, 0.0), vec2<f32>(0.0, 1.0),
-        vec2<f32>(0.0, 1.0), vec2<f32>(1.0, 0.0), vec2<f32>(1.0, 1.0));
-    let world = mix(rect.xy, rect.zw, corners[index]);
-    var out: HaloBatchOut;
-    out.position = clip_position(world);
-    out.place0 = place0;
-    out.color0 = color0;
-    out.place1 = place1;
-    out.color1 = color1;
-    out.place2 = place2;
-    out.color2 = color2;
-    out.place3 = place3;
-    out.color3 = color3;
-    out.params01 = params01;
-    out.params23 = params23;
-    return out;
-}
-
-// The steps of 1/255 one halo adds at pixel centre p: its light where its
-// quad would have been shaded, rounded as the blend rounds it. A quad covers
-// the pixels whose centres lie inside it, its left and top edges included,
-// its right and bottom ones not.
-fn halo_steps(p: vec2<f32>, place: vec4<f32>, color: vec4<f32>, params: vec2<f32>) -> vec3<f32> {
-    let low = place.xy - place.zw;
-    let high = place.xy + place.zw;
-    if (!(all(p >= low) && all(p < high))) {
-        return vec3<f32>(0.0, 0.0, 0.0);
-    }
-    let light = halo_light(p - place.xy, color, vec4<f32>(params, 0.0, 0.0));
-    return round(clamp(light, vec3<f32>(0.0, 0.0, 0.0), vec3<f32>(1.0, 1.0, 1.0)) * 255.0);
-}
-
-@fragment
-fn halo_fs(in: HaloBatchOut) -> @location(0) vec4<f32> {
-    let p = in.position.xy;
-    let steps = halo_steps(p, in.place0, in.color0, in.params01.xy) +
-                halo_steps(p, in.place1, in.color1, in.params01.zw) +
-                halo_steps(p, in.place2, in.color2, in.params23.xy) +
-                halo_steps(p, in.place3, in.color3, in.params23.zw);
-    return vec4<f32>(steps / 255.0, 0.0);
 }

@@ -1,7 +1,6 @@
-// How the blend rounds a light that a halo adds to an eight-bit target. The
-// halo pass relies on it: it rounds each halo's light as the blend would and
-// adds the rounded steps itself, so the picture stays byte for byte what one
-// blended quad per halo gives.
+// How the blend rounds a light that a halo adds to an eight-bit target. A
+// halo's quad relies on it: it shrinks to where the light rounds to a step at
+// least, leaving out only pixels it would not change.
 
 #include "shader_pictures.h"
 

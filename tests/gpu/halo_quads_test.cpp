@@ -1,10 +1,14 @@
-// The halo pass against a blended quad per halo: the same pixels, byte for
-// byte, on small pictures that show where the two could part (overlaps, the
-// screen's edge, saturation, a blur below a pixel, a grown dot's halo, halos
-// split into runs by other kinds). A quad shades only the pixels within its
-// halo's reach, where the light can still add a level, and the pass shades
-// every pixel its halos' quads cover: so the same pixels also say that the
-// reach leaves out no light, from the faintest halo to the brightest.
+// Halos drawn as blended quads against the light worked out on the CPU, on
+// small pictures that show where a quad could go wrong: overlaps many deep,
+// the screen's edge, saturation, a blur below a pixel, a grown dot's halo, the
+// faintest halo and real boards. A halo only adds light, and the blend adds
+// each halo's light rounded to the nearest step of 1/255, ties to even (see
+// the blend rounding test), so every pixel is the cleared colour plus the
+// rounded steps of each halo whose quad covers it: exact, with no tolerance
+// but for a light that lies within a hair of a tie. A quad shrinks to the
+// reach of its halo's light, so the same pixels also say that the reach
+// leaves out no light that adds a step, from the faintest halo to the
+// brightest.
 
 #include "held_scenes.h"
 #include "shader_pictures.h"
@@ -12,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,12 +39,7 @@ Sprite board_halo(Vec2 center, float half_side, float blur, Vec4 color)
     return halo(center, half_side + 3.0f * blur, half_side, blur, color);
 }
 
-Sprite plain(Vec2 center, Vec2 half, Vec4 color)
-{
-    return {.center = center, .half = half, .color = color, .kind = {kind_number(SpriteKind::Plain), 0, 0, 0}};
-}
-
-struct PassCase {
+struct HaloCase {
     std::string name;
     std::uint32_t width = 48;
     std::uint32_t height = 40;
@@ -59,9 +61,9 @@ std::vector<Sprite> overlapping_board(int columns, int rows, float pitch, Vec2 o
     return sprites;
 }
 
-std::vector<PassCase> pass_cases()
+std::vector<HaloCase> halo_cases()
 {
-    std::vector<PassCase> cases;
+    std::vector<HaloCase> cases;
     cases.push_back({.name = "a board of overlapping halos, many deep",
                      .width = 96,
                      .height = 72,
@@ -92,23 +94,15 @@ std::vector<PassCase> pass_cases()
                          return sprites;
                      }()});
     cases.push_back({.name = "halos of no size, of no light and off the screen add nothing",
-                     .sprites = {plain({24, 20}, {24, 20}, {0.3f, 0.2f, 0.1f, 1}),
-                                 halo({10, 10}, 0, 5, 2, {1, 1, 1, 1}),
+                     .sprites = {halo({10, 10}, 0, 5, 2, {1, 1, 1, 1}),
                                  halo({20, 10}, 6, 5, 2, {1, 1, 1, 0}),
                                  halo({-40, 10}, 6, 5, 2, {1, 1, 1, 1}),
                                  board_halo({30, 25}, 6, 3, {0.5f, 0.7f, 0.9f, 1})}});
-    cases.push_back({.name = "runs of halos split by other kinds keep their places in the list",
-                     .sprites = {board_halo({14, 14}, 8, 4, {0.9f, 0.3f, 0.2f, 1}),
-                                 board_halo({20, 18}, 8, 4, {0.2f, 0.9f, 0.3f, 1}),
-                                 plain({22, 20}, {10, 8}, {0.1f, 0.2f, 0.7f, 0.6f}),
-                                 board_halo({28, 22}, 9, 4, {0.8f, 0.8f, 0.2f, 0.9f}),
-                                 plain({30, 16}, {6, 6}, {0.9f, 0.9f, 0.9f, 0.5f}),
-                                 board_halo({26, 20}, 7, 5, {0.3f, 0.6f, 1, 0.8f})}});
     cases.push_back({.name = "from the faintest halo to past saturation, blurs from below a pixel to wide",
                      .width = 200,
                      .height = 150,
                      .sprites = [] {
-                         std::vector<Sprite> sprites{plain({100, 75}, {100, 75}, {0.05f, 0.04f, 0.08f, 1})};
+                         std::vector<Sprite> sprites;
                          const float alphas[] = {0.0025f, 0.006f, 0.02f, 0.09f, 0.3f, 0.85f, 1.45f, 2.4f};
                          const float blurs[] = {0.004f, 0.7f, 2.3f, 4.6f, 7.9f};
                          const Vec4 colours[] = {{1, 1, 1, 0}, {1, 0.1f, 0.05f, 0}, {0.1f, 0.2f, 0.45f, 0}};
@@ -126,26 +120,79 @@ std::vector<PassCase> pass_cases()
                          }
                          return sprites;
                      }()});
-    cases.push_back({.name = "every scene's held board, one over another",
+    cases.push_back({.name = "every scene's held board, its halos alone",
                      .width = 427,
                      .height = 240,
-                     .sprites = held_scene_frames(427, 240, 20.0)});
+                     .sprites = [] {
+                         std::vector<Sprite> sprites = held_scene_frames(427, 240, 20.0);
+                         std::erase_if(sprites, [](const Sprite& s) { return s.kind.x != kind_number(SpriteKind::Halo); });
+                         return sprites;
+                     }()});
     return cases;
 }
 
-TEST(HaloPass, DrawsTheSamePixelsAsAQuadPerHalo)
+// The range each channel of the picture may take: the cleared colour plus
+// every covering halo's light in steps, rounded to the nearest, either way
+// where the light lies within a hundredth of a step of a tie.
+struct ChannelRange {
+    int low = 0;
+    int high = 0;
+};
+
+const std::array<int, 4> cleared = {to_unorm8(cleared_to.x), to_unorm8(cleared_to.y), to_unorm8(cleared_to.z),
+                                    to_unorm8(cleared_to.w)};
+
+std::vector<ChannelRange> expected_channels(std::uint32_t width, std::uint32_t height, std::span<const Sprite> halos)
 {
-    for (const PassCase& c : pass_cases()) {
+    std::vector<ChannelRange> channels(std::size_t{width} * height * 4);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        channels[i] = {cleared[i % 4], cleared[i % 4]};
+    }
+    const Float2 screen{static_cast<float>(width), static_cast<float>(height)};
+    for (const Sprite& sprite : halos) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const Float2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                if (!covers(sprite, centre.x, centre.y)) continue;
+                const Float4 light = ref_fragment(fragment_at(sprite, centre, screen));
+                const float lights[3] = {light.x, light.y, light.z};
+                for (int c = 0; c < 3; ++c) {
+                    const float steps = std::clamp(lights[c], 0.0f, 1.0f) * 255.0f;
+                    const bool near_tie = std::fabs(steps - std::floor(steps) - 0.5f) < 0.01f;
+                    ChannelRange& range = channels[(std::size_t{y} * width + x) * 4 + c];
+                    range.low += near_tie ? static_cast<int>(std::floor(steps)) : static_cast<int>(std::nearbyint(steps));
+                    range.high += near_tie ? static_cast<int>(std::ceil(steps)) : static_cast<int>(std::nearbyint(steps));
+                }
+            }
+        }
+    }
+    for (ChannelRange& range : channels) {
+        range = {std::min(range.low, 255), std::min(range.high, 255)};
+    }
+    return channels;
+}
+
+TEST(HaloQuads, AddEachHalosLightRoundedToTheNearestStep)
+{
+    for (const HaloCase& c : halo_cases()) {
         SCOPED_TRACE(c.name);
-        auto pass = render_pixels(c.width, c.height, c.sprites, test_backend(), 0, {}, HaloDrawing::OnePass);
-        auto quads = render_pixels(c.width, c.height, c.sprites, test_backend(), 0, {}, HaloDrawing::PerQuad);
-        ASSERT_TRUE(pass.ok()) << pass.error().message;
-        ASSERT_TRUE(quads.ok()) << quads.error().message;
-        const PictureDifference difference = compare_pictures(pass.value(), quads.value(), c.width, 0);
-        EXPECT_EQ(difference.largest, 0) << difference.worst;
-        // The case draws something: a test of two blank pictures proves nothing.
-        const std::vector<std::uint8_t> blank = drawn_pixels(c.width, c.height, {});
-        EXPECT_NE(quads.value(), blank);
+        const std::vector<std::uint8_t> drawn = drawn_pixels(c.width, c.height, c.sprites);
+        ASSERT_EQ(drawn.size(), std::size_t{c.width} * c.height * 4);
+        const std::vector<ChannelRange> want = expected_channels(c.width, c.height, c.sprites);
+        int mismatches = 0;
+        bool lit = false;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            lit = lit || want[i].low != cleared[i % 4];
+            if ((drawn[i] < want[i].low || drawn[i] > want[i].high) && ++mismatches <= 10) {
+                const std::size_t pixel = i / 4;
+                ADD_FAILURE() << "pixel (" << pixel % c.width << ", " << pixel / c.width << ") channel " << i % 4
+                              << ": drawn " << int{drawn[i]} << ", want " << want[i].low
+                              << (want[i].high != want[i].low ? " to " + std::to_string(want[i].high) : "");
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        // The case lights something: a test of two blank pictures proves nothing.
+        EXPECT_TRUE(lit);
     }
 }
 
