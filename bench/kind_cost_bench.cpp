@@ -106,6 +106,6 @@ void BM_ClearedFrame720(benchmark::State& state) { draw_frames(state, {}); }
 BENCHMARK(BM_ClearedFrame720)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneKind)
     ->ArgNames({"scene", "kind", "plain"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, scene_count - 1, 1), benchmark::CreateDenseRange(-1, 10, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, scene_count - 1, 1), benchmark::CreateDenseRange(-1, sprite_kind_count - 1, 1), {0, 1}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

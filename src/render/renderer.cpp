@@ -186,16 +186,16 @@ void build_every_pipeline(Renderer& renderer, WGPUDevice device)
 
 namespace {
 
-// The pipeline of the kind, when it is built or it is this frame's turn to
-// build it; the general pipeline otherwise.
-WGPURenderPipeline pipeline_now(Renderer& renderer, WGPUDevice device, SpriteKind kind, bool& may_build)
+// The pipeline of the kind, when it is built or the frame's budget still
+// allows one build; the general pipeline otherwise.
+WGPURenderPipeline pipeline_now(Renderer& renderer, WGPUDevice device, SpriteKind kind)
 {
     const RenderPipeline& own = renderer.pipelines[static_cast<std::size_t>(kind)];
     if (own) {
         return own.get();
     }
-    if (may_build) {
-        may_build = false;
+    if (renderer.builds_left > 0) {
+        --renderer.builds_left;
         return pipeline_for(renderer, device, kind);
     }
     return renderer.general.get();
@@ -203,8 +203,8 @@ WGPURenderPipeline pipeline_now(Renderer& renderer, WGPUDevice device, SpriteKin
 
 }  // namespace
 
-CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
-                           std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites)
+void upload_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, std::uint32_t width, std::uint32_t height,
+                  std::span<const Sprite> sprites)
 {
     if (const std::uint64_t capacity = grown_capacity(renderer.capacity, sprites.size());
         capacity != renderer.capacity) {
@@ -217,7 +217,10 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
         wgpuQueueWriteBuffer(queue, renderer.sprites.get(), 0, sprites.data(), sprites.size_bytes());
     }
     split_into_runs(sprites, renderer.runs);
+}
 
+CommandBuffer record_frame(Renderer& renderer, WGPUDevice device, WGPUTextureView target)
+{
     const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("frame")};
     const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(device, &encoder_descriptor)};
     const WGPURenderPassColorAttachment attachment{
@@ -230,18 +233,26 @@ CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queu
         .label = to_string_view("wall"), .colorAttachmentCount = 1, .colorAttachments = &attachment};
     const RenderPassEncoder pass{wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor)};
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, renderer.bind_group.get(), 0, nullptr);
-    bool may_build = renderer.frames > 0;
     wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, renderer.sprites.get(), 0, WGPU_WHOLE_SIZE);
     WGPURenderPipeline current = nullptr;
     for (const SpriteRun& run : renderer.runs) {
-        const WGPURenderPipeline pipeline = pipeline_now(renderer, device, run.kind, may_build);
+        const WGPURenderPipeline pipeline = pipeline_now(renderer, device, run.kind);
         if (pipeline != current) {
             wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline);
             current = pipeline;
         }
         wgpuRenderPassEncoderDraw(pass.get(), 6, run.count, 0, run.first);
     }
-    ++renderer.frames;
+    // Every frame after this one may build one pipeline, whether or not this
+    // one spent its budget.
+    renderer.builds_left = 1;
     wgpuRenderPassEncoderEnd(pass.get());
     return CommandBuffer{wgpuCommandEncoderFinish(encoder.get(), nullptr)};
+}
+
+CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
+                           std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites)
+{
+    upload_frame(renderer, device, queue, width, height, sprites);
+    return record_frame(renderer, device, target);
 }

@@ -23,14 +23,15 @@
 // the second frame on each frame builds at most one kind's own pipeline, the
 // first in its list still drawn by the general one: the builds spread over
 // the first frames instead of stalling one. Either pipeline draws a sprite to
-// the same pixels.
+// the same pixels. builds_left is that budget: none while the first frame is
+// recorded, one for each frame after it.
 struct Renderer {
     ShaderModule module;  // kept to build the pipelines not yet needed
     PipelineLayout pipeline_layout;
     WGPUTextureFormat target_format = WGPUTextureFormat_Undefined;
     RenderPipeline general;  // every kind, chosen per sprite
     std::array<RenderPipeline, sprite_kind_count> pipelines;  // by kind; empty until built
-    std::uint64_t frames = 0;  // frames encoded so far
+    std::uint32_t builds_left = 0;  // kinds' own pipelines the next frame recorded may build
     Buffer globals;    // 16 bytes of Globals
     BindGroup bind_group;
     Buffer sprites;    // the instance buffer, capacity sprites of 64 bytes
@@ -63,10 +64,19 @@ WGPURenderPipeline pipeline_for(Renderer& renderer, WGPUDevice device, SpriteKin
 // so that no frame pays for a build.
 void build_every_pipeline(Renderer& renderer, WGPUDevice device);
 
-// Records one frame into `target`: the screen size and the sprites go through
-// the queue, then one pass "wall" clears to the backdrop and draws the sprites
-// in list order, one draw per run of one kind. Returns the finished command
-// buffer, not submitted.
+// The first step of a frame: the screen size and the sprites go through the
+// queue (the instance buffer grown first when they no longer fit) and the
+// list is split into its runs of one kind.
+void upload_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, std::uint32_t width, std::uint32_t height,
+                  std::span<const Sprite> sprites);
+
+// The second: one pass "wall" into `target` that clears to the backdrop and
+// draws the uploaded sprites in list order, one draw per run, each with its
+// kind's own pipeline when it is built or the budget allows its build, else
+// with the general one. Returns the finished command buffer, not submitted.
+CommandBuffer record_frame(Renderer& renderer, WGPUDevice device, WGPUTextureView target);
+
+// Both steps of one frame.
 CommandBuffer encode_frame(Renderer& renderer, WGPUDevice device, WGPUQueue queue, WGPUTextureView target,
                            std::uint32_t width, std::uint32_t height, std::span<const Sprite> sprites);
 

@@ -18,6 +18,11 @@ enum class SpriteKind : std::uint8_t {
     SoftLight = 10,
 };
 
+// How many kinds there are: the last one's number and one. A new kind takes
+// the next number and replaces SoftLight here; a test holds the shader's
+// switch to this count.
+inline constexpr std::uint32_t sprite_kind_count = static_cast<std::uint32_t>(SpriteKind::SoftLight) + 1;
+
 struct Vec2 {
     float x = 0.0f;
     float y = 0.0f;

@@ -6,10 +6,6 @@
 
 #include "render/sprite.h"
 
-// The renderer draws every kind of sprite with a pipeline of its own, so that
-// each pixel runs only its own kind's code.
-inline constexpr std::uint32_t sprite_kind_count = 11;
-
 // The kind a sprite is drawn as: `kind.x` rounded as the shader always rounded
 // it (add one half, cut toward zero, in 32-bit arithmetic); every number that
 // names no kind, NaN too, is drawn plain.

@@ -819,7 +819,6 @@ WGPUInstance wgpuCreateInstance(const WGPUInstanceDescriptor* descriptor);
 WGPUStatus wgpuGetInstanceCapabilities(WGPUInstanceCapabilities* capabilities);
 
 WGPUSurface wgpuInstanceCreateSurface(WGPUInstance instance, const WGPUSurfaceDescriptor* descriptor);
-void wgpuInstanceProcessEvents(WGPUInstance instance);
 WGPUFuture wgpuInstanceRequestAdapter(WGPUInstance instance, const WGPURequestAdapterOptions* options,
                                       WGPURequestAdapterCallbackInfo callbackInfo);
 WGPUWaitStatus wgpuInstanceWaitAny(WGPUInstance instance, std::size_t futureCount, WGPUFutureWaitInfo* futures,
@@ -850,7 +849,6 @@ WGPUStatus wgpuDeviceGetLimits(WGPUDevice device, WGPULimits* limits);
 WGPUQueue wgpuDeviceGetQueue(WGPUDevice device);
 WGPUFuture wgpuDevicePopErrorScope(WGPUDevice device, WGPUPopErrorScopeCallbackInfo callbackInfo);
 void wgpuDevicePushErrorScope(WGPUDevice device, WGPUErrorFilter filter);
-void wgpuDeviceTick(WGPUDevice device);
 void wgpuDeviceRelease(WGPUDevice device);
 
 WGPUFuture wgpuQueueOnSubmittedWorkDone(WGPUQueue queue, WGPUQueueWorkDoneCallbackInfo callbackInfo);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "render/sprite.h"
 #include "show/show.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr int steps_per_frame = 10;
 constexpr float width = 640.0f;
 constexpr float height = 360.0f;
 
-constexpr std::size_t kind_count = 11;
+constexpr std::size_t kind_count = sprite_kind_count;
 constexpr std::size_t value_count = sizeof(Sprite) / sizeof(float);
 constexpr std::array<const char*, value_count> value_names = {
     "center.x", "center.y", "half.x",   "half.y",   "color.r",  "color.g",  "color.b",  "color.a",
