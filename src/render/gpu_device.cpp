@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/graphics_drivers.h"
 #include "platform/headless_graphics.h"
@@ -27,6 +28,39 @@ WGPUStringView to_string_view(std::string_view text)
     return WGPUStringView{.data = text.data(), .length = text.size()};
 }
 
+namespace {
+
+// What the user is told when no back end offers an adapter, whichever step
+// finds that out.
+Error no_adapter()
+{
+    return failure("no graphics adapter found");
+}
+
+// The answer to a request for an adapter or a device: the object, or the
+// library's words on why there is none.
+template <typename Handle>
+struct Answer {
+    Handle handle;
+    std::string message;
+};
+
+// The callback for either request. An object that comes with a failure is
+// released here, with the handle it is put in.
+template <typename Handle, typename RequestStatus, RequestStatus succeeded>
+void take_answer(RequestStatus status, decltype(std::declval<Handle>().get()) raw, WGPUStringView message,
+                 void* answer_pointer, void*)
+{
+    auto& answer = *static_cast<Answer<Handle>*>(answer_pointer);
+    Handle handle{raw};
+    if (status == succeeded) {
+        answer.handle = std::move(handle);
+    }
+    answer.message = to_string(message);
+}
+
+}  // namespace
+
 Result<Instance> make_instance(DrawingFor use)
 {
     if (Status fits = check_resource_limits(drivers_first_needs()); !fits.ok()) {
@@ -43,7 +77,7 @@ Result<Instance> make_instance(DrawingFor use)
     const QuietStandardError quiet;
     Instance instance{wgpuCreateInstance(&descriptor)};
     if (!instance) {
-        return failure("no graphics adapter found");
+        return no_adapter();
     }
     return instance;
 }
@@ -61,23 +95,6 @@ Status wait_for(WGPUInstance instance, WGPUFuture future)
 }
 
 namespace {
-
-struct AdapterAnswer {
-    Adapter adapter;
-    std::string message;
-};
-
-void take_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void* answer_pointer,
-                  void*)
-{
-    auto& answer = *static_cast<AdapterAnswer*>(answer_pointer);
-    if (status == WGPURequestAdapterStatus_Success) {
-        answer.adapter = Adapter{adapter};
-    } else if (adapter != nullptr) {
-        wgpuAdapterRelease(adapter);
-    }
-    answer.message = to_string(message);
-}
 
 // The back end named in an adapter's information, once read.
 WGPUBackendType backend_named(WGPUStatus read, WGPUAdapterInfo& info)
@@ -104,19 +121,21 @@ namespace {
 // end's stand-in.
 Adapter ask_for_adapter(WGPUInstance instance, const WGPURequestAdapterOptions& options)
 {
-    AdapterAnswer answer;
+    Answer<Adapter> answer;
     const WGPUFuture future = wgpuInstanceRequestAdapter(
         instance, &options,
         WGPURequestAdapterCallbackInfo{
-            .mode = WGPUCallbackMode_WaitAnyOnly, .callback = take_adapter, .userdata1 = &answer});
-    if (!wait_for(instance, future).ok() || !answer.adapter) {
+            .mode = WGPUCallbackMode_WaitAnyOnly,
+            .callback = take_answer<Adapter, WGPURequestAdapterStatus, WGPURequestAdapterStatus_Success>,
+            .userdata1 = &answer});
+    if (!wait_for(instance, future).ok() || !answer.handle) {
         return {};
     }
-    const WGPUBackendType backend = adapter_backend(answer.adapter.get());
+    const WGPUBackendType backend = adapter_backend(answer.handle.get());
     if (backend == WGPUBackendType_Null || backend == WGPUBackendType_Undefined) {
         return {};
     }
-    return std::move(answer.adapter);
+    return std::move(answer.handle);
 }
 
 // Windows' own back ends first: they are what its drivers are made for.
@@ -193,7 +212,7 @@ Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& req
             return adapter;
         }
     }
-    return failure("no graphics adapter found");
+    return no_adapter();
 }
 
 WGPULimits device_limits(const WGPULimits& adapter)
@@ -241,27 +260,6 @@ WGPULimits device_limits(const WGPULimits& adapter)
     };
 }
 
-namespace {
-
-struct DeviceAnswer {
-    Device device;
-    std::string message;
-};
-
-void take_device(WGPURequestDeviceStatus status, WGPUDevice device, WGPUStringView message, void* answer_pointer,
-                 void*)
-{
-    auto& answer = *static_cast<DeviceAnswer*>(answer_pointer);
-    if (status == WGPURequestDeviceStatus_Success) {
-        answer.device = Device{device};
-    } else if (device != nullptr) {
-        wgpuDeviceRelease(device);
-    }
-    answer.message = to_string(message);
-}
-
-}  // namespace
-
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const DeviceHooks& hooks)
 {
     const QuietStandardError quiet;
@@ -278,18 +276,20 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const 
         .requiredLimits = &limits,
         .uncapturedErrorCallbackInfo = hooks.uncaptured_errors,
     };
-    DeviceAnswer answer;
+    Answer<Device> answer;
     const WGPUFuture future = wgpuAdapterRequestDevice(
         adapter, &descriptor,
         WGPURequestDeviceCallbackInfo{
-            .mode = WGPUCallbackMode_WaitAnyOnly, .callback = take_device, .userdata1 = &answer});
+            .mode = WGPUCallbackMode_WaitAnyOnly,
+            .callback = take_answer<Device, WGPURequestDeviceStatus, WGPURequestDeviceStatus_Success>,
+            .userdata1 = &answer});
     if (Status waited = wait_for(instance, future); !waited.ok()) {
         return waited.error();
     }
-    if (!answer.device) {
+    if (!answer.handle) {
         return failure(answer.message);
     }
-    return std::move(answer.device);
+    return std::move(answer.handle);
 }
 
 Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request, const DeviceHooks& hooks,
@@ -321,7 +321,7 @@ Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request,
             first_failure = checked.error();
         }
     }
-    return first_failure.value_or(failure("no graphics adapter found"));
+    return first_failure.value_or(no_adapter());
 }
 
 Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend backend, const DeviceCheck& check)

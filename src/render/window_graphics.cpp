@@ -46,33 +46,47 @@ std::optional<SurfaceFormats> choose_surface_formats(std::span<const WGPUTexture
 
 namespace {
 
-// Fits the window's surface and a renderer to a device on trial: the formats
-// the surface offers with its adapter, the renderer, then the surface's
-// configuration. The configuration comes last, so that a back end that fails
-// leaves no swap chain behind on the surface for the next one to meet.
-Status fit_to_device(WindowGraphics& graphics, const DeviceOnTrial& trial)
+// What the surface offers with an adapter: the formats chosen from its
+// list and its first opacity mode. Nothing when it offers no format.
+struct SurfaceOffer {
+    SurfaceFormats formats;
+    WGPUCompositeAlphaMode alpha = WGPUCompositeAlphaMode_Auto;
+};
+
+std::optional<SurfaceOffer> surface_offer(WGPUSurface surface, WGPUAdapter adapter)
 {
     WGPUSurfaceCapabilities capabilities{};
-    if (wgpuSurfaceGetCapabilities(graphics.surface.get(), trial.adapter, &capabilities) != WGPUStatus_Success) {
-        return failure("the screen offers no format");
+    if (wgpuSurfaceGetCapabilities(surface, adapter, &capabilities) != WGPUStatus_Success) {
+        return std::nullopt;
     }
     const std::optional<SurfaceFormats> formats =
         choose_surface_formats(std::span(capabilities.formats, capabilities.formatCount));
     const WGPUCompositeAlphaMode alpha =
         capabilities.alphaModeCount > 0 ? capabilities.alphaModes[0] : WGPUCompositeAlphaMode_Auto;
     wgpuSurfaceCapabilitiesFreeMembers(capabilities);
-    if (!formats) return failure("the screen offers no format");
+    if (!formats) return std::nullopt;
+    return SurfaceOffer{.formats = *formats, .alpha = alpha};
+}
 
-    Result<Renderer> renderer = make_checked_renderer(trial.instance, trial.device, formats->target);
+// Fits the window's surface and a renderer to a device on trial: the formats
+// the surface offers with its adapter, the renderer, then the surface's
+// configuration. The configuration comes last, so that a back end that fails
+// leaves no swap chain behind on the surface for the next one to meet.
+Status fit_to_device(WindowGraphics& graphics, const DeviceOnTrial& trial)
+{
+    const std::optional<SurfaceOffer> offer = surface_offer(graphics.surface.get(), trial.adapter);
+    if (!offer) return failure("the screen offers no format");
+
+    Result<Renderer> renderer = make_checked_renderer(trial.instance, trial.device, offer->formats.target);
     if (!renderer) return renderer.error();
     // Vertical sync paces the whole program: getting and presenting a
     // texture waits for the display, with at most two frames in flight.
     graphics.configuration.device = trial.device;
-    graphics.configuration.format = formats->surface;
+    graphics.configuration.format = offer->formats.surface;
     graphics.configuration.usage = WGPUTextureUsage_RenderAttachment;
-    graphics.configuration.alphaMode = alpha;
+    graphics.configuration.alphaMode = offer->alpha;
     graphics.configuration.presentMode = WGPUPresentMode_Fifo;
-    graphics.target_format = formats->target;
+    graphics.target_format = offer->formats.target;
     // The library reports a surface it cannot configure through the device's
     // errors; a configuration that fails leaves no swap chain.
     ErrorScope errors(trial.instance, trial.device);
