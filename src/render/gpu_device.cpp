@@ -181,17 +181,6 @@ std::span<const GpuBackend> backends_asked(const GpuBackend& backend)
     return std::span(&backend, 1);
 }
 
-// The adapter of one back end, if it offers one. Asking loads the drivers
-// (to draw with one, or only to look at them); they must outlive their
-// threads whatever came of the asking.
-Adapter ask_for_backend(WGPUInstance instance, GpuBackend backend, const AdapterRequest& request)
-{
-    const QuietStandardError quiet;
-    Adapter adapter = ask_for_adapter(instance, adapter_options(backend, request));
-    keep_graphics_drivers_loaded();
-    return adapter;
-}
-
 }  // namespace
 
 std::span<const GpuBackend> backend_order()
@@ -205,14 +194,14 @@ WGPUBackendType backend_of(WGPUDevice device)
     return backend_named(wgpuDeviceGetAdapterInfo(device, &info), info);
 }
 
-Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request)
+// Asking loads the drivers (to draw with one, or only to look at them); they
+// must outlive their threads whatever came of the asking.
+Adapter ask_for_backend(WGPUInstance instance, GpuBackend backend, const AdapterRequest& request)
 {
-    for (const GpuBackend backend : backends_asked(request.backend)) {
-        if (Adapter adapter = ask_for_backend(instance, backend, request)) {
-            return adapter;
-        }
-    }
-    return no_adapter();
+    const QuietStandardError quiet;
+    Adapter adapter = ask_for_adapter(instance, adapter_options(backend, request));
+    keep_graphics_drivers_loaded();
+    return adapter;
 }
 
 WGPULimits device_limits(const WGPULimits& adapter)
@@ -268,8 +257,8 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const 
         return failure("the graphics adapter does not tell its limits");
     }
     WGPULimits limits = device_limits(offered);
-    if (hooks.refused_backend != WGPUBackendType_Undefined && adapter_backend(adapter) == hooks.refused_backend) {
-        ++limits.maxTextureDimension2D;
+    if (hooks.limits) {
+        limits = hooks.limits(adapter_backend(adapter), limits);
     }
     const WGPUDeviceDescriptor descriptor{
         .label = to_string_view("wexel"),

@@ -48,13 +48,12 @@ struct AdapterRequest {
     std::uint64_t target_bytes = 0;
 };
 
-// An adapter of the first back end (of backend_order() for Any, else the one
-// pinned) that offers one. Direct3D and Vulkan are asked for at the Core
-// level; OpenGL ES at the Compatibility level, what older hardware and
-// software renderers without a usable Vulkan driver offer. An answer of the
-// Null back end draws nothing, so it counts as none. None at all: "no
-// graphics adapter found".
-Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request);
+// The adapter of one back end, or none when it offers none. Direct3D and
+// Vulkan are asked for at the Core level; OpenGL ES at the Compatibility
+// level, what older hardware and software renderers without a usable Vulkan
+// driver offer. An answer of the Null back end draws nothing, so it counts as
+// none.
+Adapter ask_for_backend(WGPUInstance instance, GpuBackend backend, const AdapterRequest& request);
 
 // The back end that draws for the adapter; Undefined when it does not say.
 WGPUBackendType adapter_backend(WGPUAdapter adapter);
@@ -65,13 +64,12 @@ WGPUBackendType adapter_backend(WGPUAdapter adapter);
 // asked for instead, so an older adapter still gives a device.
 WGPULimits device_limits(const WGPULimits& adapter_limits);
 
-// Where errors that escape every error scope go; tests hook it to fail on any.
+// What a caller may add to the making of a device: where errors that escape
+// every error scope go (tests hook it to fail on any), and the limits asked
+// of a device on a back end, given those device_limits() chose (none: those).
 struct DeviceHooks {
     WGPUUncapturedErrorCallbackInfo uncaptured_errors;
-    // For tests only: a back end whose devices the library refuses, as it
-    // does on a machine whose driver cannot make one (they are asked for a
-    // larger texture than their adapter offers).
-    WGPUBackendType refused_backend = WGPUBackendType_Undefined;
+    std::function<WGPULimits(WGPUBackendType backend, const WGPULimits& chosen)> limits;
 };
 
 // A device labelled "wexel" with no extra features and device_limits().
@@ -88,11 +86,11 @@ struct DeviceOnTrial {
 };
 using DeviceCheck = std::function<Status(const DeviceOnTrial&)>;
 
-// A device on the first back end (as request_adapter orders them) whose
-// adapter gives a device that passes `check` (no check: the device alone).
-// A back end that fails is released before the next one is asked: a machine
-// can have a driver that offers an adapter and then cannot make its device,
-// beside another back end that draws. When every back end fails, the reason
+// A device on the first back end (of backend_order() for Any, else the one
+// pinned) whose adapter gives a device that passes `check` (no check: the
+// device alone). A back end that fails is released before the next one is
+// asked: a machine can have a driver that offers an adapter and then cannot
+// make its device, beside another back end that draws. When every back end fails, the reason
 // is the first failure of a back end that offered an adapter (the library's
 // text, or the check's), or "no graphics adapter found" when none did. A
 // resource limit of the process too low for an adapter's driver (with

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device_seams.h"
 #include "render/offscreen.h"
 #include "test_backend.h"
 
@@ -58,7 +59,7 @@ constexpr std::array sprites{Sprite{.center = {12, 8},
 // cannot make; the next back end then draws, the picture it would draw alone.
 TEST(MakeDevice, ABackEndWhoseDeviceCannotBeMadeIsPassedOver)
 {
-    const DeviceHooks vulkan_refused{.refused_backend = WGPUBackendType_Vulkan};
+    const DeviceHooks vulkan_refused = refusing(WGPUBackendType_Vulkan);
     Result<GpuDevice> gpu = make_offscreen_device(vulkan_refused);
     ASSERT_TRUE(gpu.ok()) << gpu.error().message;
     EXPECT_EQ(backend_of(gpu->device.get()), WGPUBackendType_OpenGLES);
@@ -93,7 +94,7 @@ TEST(MakeDevice, WhenEveryBackEndFailsTheFirstFailureIsTold)
     EXPECT_EQ(none.error().message, "no graphics adapter found");
 
     const Result<GpuDevice> refused =
-        make_offscreen_device(DeviceHooks{.refused_backend = WGPUBackendType_Vulkan}, GpuBackend::Vulkan);
+        make_offscreen_device(refusing(WGPUBackendType_Vulkan), GpuBackend::Vulkan);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().message.find("maxTextureDimension2D"), std::string::npos) << refused.error().message;
 

@@ -12,6 +12,7 @@
 #include "platform/event_loop.h"
 #include "platform/window.h"
 #include "render/gpu_device.h"
+#include "device_seams.h"
 #include "render/renderer.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/event_loop.h"
 #include "platform/window.h"
 #include "render/gpu_device.h"
+#include "device_seams.h"
 #include "render/window_graphics.h"
 #include "child_process.h"
 #include "x_screen.h"
@@ -27,7 +28,7 @@ TEST(WindowBackend, AWindowWhoseFirstBackEndRefusesItsDeviceIsDrawnThroughTheNex
     const PixelSize size = inner_size(**window);
     Result<WindowGraphics> graphics =
         set_up_window_graphics(std::move(*instance), std::move(*surface), size.width, size.height,
-                               DeviceHooks{.refused_backend = WGPUBackendType_Vulkan});
+                               refusing(WGPUBackendType_Vulkan));
     ASSERT_TRUE(graphics.ok()) << graphics.error().message;
     EXPECT_EQ(backend_of(graphics->device.get()), WGPUBackendType_OpenGLES);
 

@@ -6,6 +6,7 @@
 #include "platform/event_loop.h"
 #include "platform/window.h"
 #include "render/gpu_device.h"
+#include "device_seams.h"
 #include "render/window_graphics.h"
 
 namespace {

@@ -1,0 +1,36 @@
+#pragma once
+
+// What only tests ask of the device's making: an adapter alone, and a back
+// end whose devices are refused.
+
+#include "render/gpu_device.h"
+
+#include <span>
+
+// An adapter of the first back end (of backend_order() for Any, else the one
+// pinned) that offers one; "no graphics adapter found" when none does.
+inline Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request)
+{
+    const std::span<const GpuBackend> backends =
+        request.backend == GpuBackend::Any ? backend_order() : std::span(&request.backend, 1);
+    for (const GpuBackend backend : backends) {
+        if (Adapter adapter = ask_for_backend(instance, backend, request)) {
+            return adapter;
+        }
+    }
+    return failure("no graphics adapter found");
+}
+
+// Hooks under which the library refuses every device of the back end, as it
+// does on a machine whose driver cannot make one: they are asked for a larger
+// texture than their adapter offers.
+inline DeviceHooks refusing(WGPUBackendType refused)
+{
+    return DeviceHooks{.limits = [refused](WGPUBackendType backend, const WGPULimits& chosen) {
+        WGPULimits limits = chosen;
+        if (backend == refused) {
+            ++limits.maxTextureDimension2D;
+        }
+        return limits;
+    }};
+}
