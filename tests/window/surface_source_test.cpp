@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "platform/event_loop.h"
-#include "platform/sdl2/sdl.h"
+#include "platform/x11/sdl.h"
 #include "platform/window.h"
 
 TEST(SurfaceSource, IsAConnectionOfTheWindowsOwnToTheSameDisplay)

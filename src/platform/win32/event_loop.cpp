@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/win32/sdl.h"
-#include "platform/sdl_event_loop.h"
 
 namespace {
 
@@ -31,11 +30,11 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 {
     switch (event.type) {
     case SDL_SYSWMEVENT:
-        loop.last_message_was_key = is_key_message(event.syswm.msg->msg.win.msg);
+        loop.shared.last_message_was_key = is_key_message(event.syswm.msg->msg.win.msg);
         if (event.syswm.msg->msg.win.msg == WM_DESTROY) send_destroyed(loop, app, event.syswm.msg->msg.win.hwnd);
         // Sent to every top-level window when a monitor comes, goes or
         // changes its mode.
-        if (event.syswm.msg->msg.win.msg == WM_DISPLAYCHANGE) loop.displays_changed = true;
+        if (event.syswm.msg->msg.win.msg == WM_DISPLAYCHANGE) loop.shared.displays_changed = true;
         return true;
     case SDL_WINDOWEVENT:
         if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
@@ -63,15 +62,20 @@ void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
         std::vector<DisplayInfo> displays = list_displays(loop);
         if (displays != loop.displays) {
             loop.displays = std::move(displays);
-            loop.displays_changed = true;
+            loop.shared.displays_changed = true;
         }
     }
-    for (std::size_t i = 0; i < loop.watched.size() && !loop.exit_requested; ++i) {
+    for (std::size_t i = 0; i < loop.watched.size() && !loop.shared.exit_requested; ++i) {
         const WatchedWindow& watched = loop.watched[i];
         if (!IsWindow(watched.hwnd) || (watched.parent != nullptr && !IsWindow(watched.parent))) {
             send_window_event(loop, app, watched.id, Destroyed{});
         }
     }
+}
+
+SdlLoop& sdl_loop(EventLoop& loop)
+{
+    return loop.shared;
 }
 
 void EventLoopCloser::operator()(EventLoop* loop) const noexcept

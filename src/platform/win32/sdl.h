@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
-#include "platform/sdl_event_loop.h"
+#include "platform/sdl/event_loop.h"
 #include "platform/window.h"
 
 // A window the loop watches for its end, with the window it lives in (null
@@ -22,12 +22,7 @@ struct WatchedWindow {
 };
 
 struct EventLoop {
-    bool exit_requested = false;
-    bool displays_changed = false;
-    // Whether the last window message was a real key message; SDL's key
-    // events made up for keys held while the focus moved have none before them.
-    bool last_message_was_key = false;
-    std::vector<PendingRedraw> redraws;
+    SdlLoop shared;
     std::vector<WatchedWindow> watched;
     // The monitors as last looked at, and when to look again: a change can
     // come without WM_DISPLAYCHANGE (Wine sends none).

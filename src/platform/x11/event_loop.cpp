@@ -2,8 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl2/sdl.h"
-#include "platform/sdl_event_loop.h"
+#include "platform/x11/sdl.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ int ignore_x_error(::Display*, XErrorEvent*)
 
 void dispatch_x_event(EventLoop& loop, EventLoopApp& app, const XEvent& x)
 {
-    loop.last_message_was_key = x.type == KeyPress || x.type == KeyRelease;
+    loop.shared.last_message_was_key = x.type == KeyPress || x.type == KeyRelease;
     if (x.type != DestroyNotify) return;
     const std::uint64_t gone = x.xdestroywindow.window;
     for (const auto& [x_window, id] : loop.x_windows) {
@@ -75,7 +74,7 @@ void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
     watch_monitors(loop);
     if (loop.foreign == nullptr) return;
     std::vector<std::pair<HostedWindow, PixelSize>> resized;
-    while (!loop.exit_requested && XPending(loop.foreign) > 0) {
+    while (!loop.shared.exit_requested && XPending(loop.foreign) > 0) {
         XEvent x{};
         XNextEvent(loop.foreign, &x);
         if (x.type == DestroyNotify) dispatch_x_event(loop, app, x);
@@ -93,6 +92,11 @@ void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
         XFlush(loop.foreign);
         send_window_event(loop, app, hosted.id, Resized{.width = size.width, .height = size.height});
     }
+}
+
+SdlLoop& sdl_loop(EventLoop& loop)
+{
+    return loop.shared;
 }
 
 void EventLoopCloser::operator()(EventLoop* loop) const noexcept

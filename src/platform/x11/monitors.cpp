@@ -2,7 +2,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/sdl2/sdl.h"
+#include "platform/x11/sdl.h"
 
 // The monitors are read from the X server's RandR monitors: each active
 // output (or a monitor set up by hand) with its place on the screen. SDL's
@@ -84,7 +84,7 @@ void watch_monitors(EventLoop& loop)
         XEvent x{};
         XNextEvent(loop.monitors, &x);
         if (x.type == loop.randr_event_base + RRScreenChangeNotify || x.type == loop.randr_event_base + RRNotify) {
-            loop.displays_changed = true;
+            loop.shared.displays_changed = true;
         }
     }
 }

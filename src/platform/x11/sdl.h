@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
-#include "platform/sdl_event_loop.h"
+#include "platform/sdl/event_loop.h"
 #include "platform/window.h"
 
 // A window of ours inside another program's window (XScreenSaver's, or its
@@ -33,12 +33,7 @@ struct EventLoop {
     // events) and lists them; null when RandR is missing.
     ::Display* monitors = nullptr;
     int randr_event_base = 0;
-    bool exit_requested = false;
-    bool displays_changed = false;
-    // Whether the last X event was a real key event; SDL's key events made up
-    // for keys held while the focus moved have none before them.
-    bool last_message_was_key = false;
-    std::vector<PendingRedraw> redraws;
+    SdlLoop shared;
     // X window of every open window, to place the X events that SDL does not
     // turn into events of its own (the window's destruction).
     std::vector<std::pair<std::uint64_t, WindowId>> x_windows;

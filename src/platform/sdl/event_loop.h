@@ -1,10 +1,11 @@
 #pragma once
 
 // The event loop runs on SDL on every system, and most of it is the same
-// everywhere: the shared part lives in sdl_event_loop.cpp and calls the two
-// functions below, which each system's event_loop.cpp defines. Each system's
-// EventLoop keeps `exit_requested`, `redraws`, `displays_changed` and
-// `last_message_was_key`.
+// everywhere: the shared part lives in sdl/event_loop.cpp and calls the
+// functions below, which each system's wing defines (x11/, win32/). Each
+// wing's EventLoop holds the shared part's state as an SdlLoop.
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 
@@ -15,6 +16,20 @@ struct PendingRedraw {
     WindowId window = 0;
     MonotonicTime not_before;
 };
+
+// What the shared part of the loop keeps, on every system.
+struct SdlLoop {
+    bool exit_requested = false;
+    bool displays_changed = false;
+    // Whether the last raw window-system event was a real key event; SDL's
+    // key events made up for keys held while the focus moved have none
+    // before them.
+    bool last_message_was_key = false;
+    std::vector<PendingRedraw> redraws;
+};
+
+// The shared state inside the wing's loop.
+SdlLoop& sdl_loop(EventLoop& loop);
 
 // The hints every system gives SDL before it starts.
 void set_shared_hints();

@@ -5,7 +5,7 @@
 
 #include <X11/Xatom.h>
 
-#include "platform/sdl2/sdl.h"
+#include "platform/x11/sdl.h"
 
 namespace {
 

@@ -1,16 +1,11 @@
-#include "platform/sdl_event_loop.h"
+#include "platform/sdl/event_loop.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-// Each system includes SDL its own way and defines its EventLoop there.
-#ifdef _WIN32
-#include "platform/win32/sdl.h"
-#else
-#include "platform/sdl2/sdl.h"
-#endif
 
 namespace {
 
@@ -23,7 +18,7 @@ void dispatch(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        const bool real = std::exchange(loop.last_message_was_key, false);
+        const bool real = std::exchange(sdl_loop(loop).last_message_was_key, false);
         send_window_event(loop, app, event.key.windowID,
              KeyInput{.escape = event.key.keysym.sym == SDLK_ESCAPE, .from_focus_change = !real});
         return;
@@ -62,7 +57,7 @@ void set_shared_hints()
 
 void send_window_event(EventLoop& loop, EventLoopApp& app, WindowId window, const WindowEvent& event)
 {
-    if (!loop.exit_requested) app.window_event(loop, window, event);
+    if (!sdl_loop(loop).exit_requested) app.window_event(loop, window, event);
 }
 
 namespace {
@@ -70,7 +65,7 @@ namespace {
 void read_input(EventLoop& loop, EventLoopApp& app)
 {
     SDL_Event event;
-    while (!loop.exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
+    while (!sdl_loop(loop).exit_requested && SDL_PollEvent(&event) != 0) dispatch(loop, app, event);
 }
 
 // The longest wait for input while no redraw is pending: what SDL does not
@@ -81,7 +76,7 @@ constexpr std::int64_t longest_wait_ns = 100'000'000;
 void wait_for_input(EventLoop& loop, EventLoopApp& app, MonotonicTime now)
 {
     std::int64_t wait_ns = longest_wait_ns;
-    for (const PendingRedraw& redraw : loop.redraws) {
+    for (const PendingRedraw& redraw : sdl_loop(loop).redraws) {
         wait_ns = std::min(wait_ns, redraw.not_before.nanoseconds - now.nanoseconds);
     }
     if (wait_ns <= 0) return;
@@ -96,23 +91,24 @@ void wait_for_input(EventLoop& loop, EventLoopApp& app, MonotonicTime now)
 
 Status run_event_loop(EventLoop& loop, EventLoopApp& app)
 {
+    SdlLoop& shared = sdl_loop(loop);
     app.resumed(loop);
     std::vector<WindowId> turns;
-    while (!loop.exit_requested) {
+    while (!shared.exit_requested) {
         read_input(loop, app);
         watch_windows_of_other_programs(loop, app);
-        if (std::exchange(loop.displays_changed, false) && !loop.exit_requested) app.displays_changed(loop);
+        if (std::exchange(shared.displays_changed, false) && !shared.exit_requested) app.displays_changed(loop);
         // Redraws asked for while drawing come in a later iteration, after
         // that iteration's input.
         const MonotonicTime now = monotonic_now();
-        for (const PendingRedraw& redraw : loop.redraws) {
+        for (const PendingRedraw& redraw : shared.redraws) {
             if (redraw.not_before.nanoseconds <= now.nanoseconds) turns.push_back(redraw.window);
         }
         if (turns.empty()) {
             wait_for_input(loop, app, now);
             continue;
         }
-        std::erase_if(loop.redraws,
+        std::erase_if(shared.redraws,
                       [&](const PendingRedraw& redraw) { return redraw.not_before.nanoseconds <= now.nanoseconds; });
         for (WindowId window : turns) {
             // Input is read between the windows' turns as well: a turn of
@@ -128,16 +124,17 @@ Status run_event_loop(EventLoop& loop, EventLoopApp& app)
 
 void request_exit(EventLoop& loop)
 {
-    loop.exit_requested = true;
+    sdl_loop(loop).exit_requested = true;
 }
 
 void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
 {
-    for (PendingRedraw& redraw : loop.redraws) {
+    std::vector<PendingRedraw>& redraws = sdl_loop(loop).redraws;
+    for (PendingRedraw& redraw : redraws) {
         if (redraw.window == window) {
             redraw.not_before.nanoseconds = std::max(redraw.not_before.nanoseconds, not_before.nanoseconds);
             return;
         }
     }
-    loop.redraws.push_back(PendingRedraw{.window = window, .not_before = not_before});
+    redraws.push_back(PendingRedraw{.window = window, .not_before = not_before});
 }
