@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,8 +43,11 @@ void dispatch(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
 
 }  // namespace
 
-void set_shared_hints()
+Status start_sdl()
 {
+    // The saver is ended by signals like any other program; SDL would turn
+    // them into quit events that the show does not ask for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A screen saver that keeps the screen awake defeats its purpose: SDL
     // would otherwise suspend the system's own screen saver and its power
     // saving (the X server's timers, D-Bus inhibition, the Windows execution
@@ -53,6 +57,16 @@ void set_shared_hints()
     // A click that gives a window the focus is a click all the same: it must
     // end the saver even in the moment the focus arrives.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    set_system_hints();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return failure(std::string("cannot start the windowing layer: ") + SDL_GetError());
+    }
+    // Key presses are input here, never text: no input method may hold them back.
+    SDL_StopTextInput();
+    // The raw window-system events tell real key events from made-up ones and
+    // report destroyed windows.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return success();
 }
 
 void send_window_event(EventLoop& loop, EventLoopApp& app, WindowId window, const WindowEvent& event)

@@ -31,8 +31,12 @@ struct SdlLoop {
 // The shared state inside the wing's loop.
 SdlLoop& sdl_loop(EventLoop& loop);
 
-// The hints every system gives SDL before it starts.
-void set_shared_hints();
+// Starts SDL's video with the hints of every system and the wing's own;
+// the failure in SDL's words.
+Status start_sdl();
+
+// The hints SDL needs on this system before it starts.
+void set_system_hints();
 
 // Delivers an event unless the app has asked to exit.
 void send_window_event(EventLoop& loop, EventLoopApp& app, WindowId window, const WindowEvent& event);

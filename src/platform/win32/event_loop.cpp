@@ -3,6 +3,7 @@
 #include <utility>
 #include <string>
 
+#include "platform/system_lengths.h"
 #include "platform/win32/sdl.h"
 
 namespace {
@@ -36,12 +37,13 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
         // changes its mode.
         if (event.syswm.msg->msg.win.msg == WM_DISPLAYCHANGE) loop.shared.displays_changed = true;
         return true;
-    case SDL_WINDOWEVENT:
+    case SDL_WINDOWEVENT: {
         if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
+        const PixelSize size = pixel_size(event.window.data1, event.window.data2);
         send_window_event(loop, app, event.window.windowID,
-                          Resized{.width = static_cast<std::uint32_t>(std::max(event.window.data1, 0)),
-                                  .height = static_cast<std::uint32_t>(std::max(event.window.data2, 0))});
+                          Resized{.width = size.width, .height = size.height});
         return true;
+    }
     case SDL_MOUSEMOTION:
         // SDL leaves the scaling to the program: these are client pixels.
         send_window_event(loop, app, event.motion.windowID,
@@ -84,18 +86,16 @@ void EventLoopCloser::operator()(EventLoop* loop) const noexcept
     delete loop;
 }
 
-Result<EventLoopHandle> make_event_loop()
+void set_system_hints()
 {
-    set_shared_hints();
     // The manifest makes the process aware of each monitor's scale; SDL must
     // neither change that nor scale sizes itself.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return failure(std::string("cannot start the windowing layer: ") + SDL_GetError());
-    // Key presses are input here, never text: no input method may hold them back.
-    SDL_StopTextInput();
-    // The raw window messages tell real key events from made-up ones and
-    // report destroyed windows.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+Result<EventLoopHandle> make_event_loop()
+{
+    if (Status started = start_sdl(); !started) return started.error();
     EventLoopHandle loop(new EventLoop{});
     loop->displays = list_displays(*loop);
     loop->next_display_check = monotonic_now();

@@ -1,5 +1,4 @@
-#include <algorithm>
-
+#include "platform/system_lengths.h"
 #include "platform/win32/sdl.h"
 #include "platform/win32/wide_text.h"
 
@@ -22,10 +21,7 @@ double monitor_refresh(const MONITORINFOEXW& monitor)
 
 DisplayInfo display_info(HMONITOR handle, const RECT& rect)
 {
-    DisplayInfo display{.x = rect.left,
-                        .y = rect.top,
-                        .width = static_cast<std::uint32_t>(std::max(rect.right - rect.left, 0L)),
-                        .height = static_cast<std::uint32_t>(std::max(rect.bottom - rect.top, 0L))};
+    DisplayInfo display = display_area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     MONITORINFOEXW monitor{};
     monitor.cbSize = sizeof(MONITORINFOEXW);
     if (GetMonitorInfoW(handle, &monitor)) {

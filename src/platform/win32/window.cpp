@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/sdl/window.h"
+#include "platform/system_lengths.h"
 #include "platform/whole_file.h"
 #include "platform/window_fit.h"
 #include "platform/win32/sdl.h"
@@ -9,11 +11,6 @@
 namespace {
 
 constexpr wchar_t preview_class[] = L"WexelPreview";
-
-int clamp_to_int(std::uint32_t value)
-{
-    return static_cast<int>(std::min<std::uint32_t>(std::max<std::uint32_t>(value, 1), 32767));
-}
 
 std::string last_error_text()
 {
@@ -28,17 +25,19 @@ HWND hwnd_of(SDL_Window* window)
     return info.info.win.window;
 }
 
-struct Made {
-    SDL_Window* sdl = nullptr;
-    HWND parent = nullptr;
-};
-
-Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& ordinary)
+HWND parent_of(const WindowRequest& request)
 {
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          clamp_to_int(ordinary.width), clamp_to_int(ordinary.height),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return failure(std::string("cannot make a window: ") + SDL_GetError());
+    const auto* child = std::get_if<ChildWindow>(&request.placement);
+    return child != nullptr ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(child->parent)) : nullptr;
+}
+
+}  // namespace
+
+Result<SdlMade> make_window(EventLoop&, const std::string& title, const OrdinaryWindow& ordinary)
+{
+    Result<SDL_Window*> made = make_sdl_window(title, ordinary, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!made) return made.error();
+    SDL_Window* window = *made;
     // SDL sizes windows in pixels here; the size asked for is in logical
     // pixels of the monitor the window lands on, where it must also fit.
     const HWND hwnd = hwnd_of(window);
@@ -55,9 +54,8 @@ Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& or
         const long frame_width = (outer.right - outer.left) - (client.right - client.left);
         const long frame_height = (outer.bottom - outer.top) - (client.bottom - client.top);
         const RECT& work = monitor.rcWork;
-        const PixelSize room{
-            .width = static_cast<std::uint32_t>(std::max(work.right - work.left - frame_width, 0L)),
-            .height = static_cast<std::uint32_t>(std::max(work.bottom - work.top - frame_height, 0L))};
+        const PixelSize room =
+            pixel_size(work.right - work.left - frame_width, work.bottom - work.top - frame_height);
         const PixelSize size = fit_window_size(wanted, room);
         const int outer_width = clamp_to_int(size.width) + static_cast<int>(frame_width);
         const int outer_height = clamp_to_int(size.height) + static_cast<int>(frame_height);
@@ -67,10 +65,10 @@ Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& or
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SDL_ShowWindow(window);
-    return Made{.sdl = window};
+    return SdlMade{.sdl = window};
 }
 
-Result<Made> make(EventLoop&, const std::string& title, const FullScreenWindow& full)
+Result<SdlMade> make_window(EventLoop&, const std::string& title, const FullScreenWindow& full)
 {
     // Displays in EnumDisplayMonitors' order; SDL numbers them its own way,
     // so the window is placed on the monitor's rectangle and made full screen
@@ -82,22 +80,19 @@ Result<Made> make(EventLoop&, const std::string& title, const FullScreenWindow& 
         const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
         MONITORINFO info{.cbSize = sizeof(MONITORINFO)};
         if (GetMonitorInfoW(primary, &info)) {
-            display = DisplayInfo{.x = info.rcMonitor.left,
-                                  .y = info.rcMonitor.top,
-                                  .width = static_cast<std::uint32_t>(info.rcMonitor.right - info.rcMonitor.left),
-                                  .height = static_cast<std::uint32_t>(info.rcMonitor.bottom - info.rcMonitor.top)};
+            const RECT& area = info.rcMonitor;
+            display = display_area(area.left, area.top, area.right - area.left, area.bottom - area.top);
         }
     }
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), display.x, display.y, clamp_to_int(display.width), clamp_to_int(display.height),
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-    if (window == nullptr) return failure(std::string("cannot make a full-screen window: ") + SDL_GetError());
-    return Made{.sdl = window};
+    Result<SDL_Window*> window =
+        make_sdl_window(title, display, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    if (!window) return window.error();
+    return SdlMade{.sdl = *window};
 }
 
 // SDL cannot make a window inside another program's window: it is made here
 // and SDL takes it over.
-Result<Made> make(EventLoop&, const std::string& title, const ChildWindow& child)
+Result<SdlMade> make_window(EventLoop&, const std::string& title, const ChildWindow& child)
 {
     const HINSTANCE module = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{.cbSize = sizeof(WNDCLASSEXW),
@@ -115,16 +110,13 @@ Result<Made> make(EventLoop&, const std::string& title, const ChildWindow& child
                                         clamp_to_int(child.size.width), clamp_to_int(child.size.height), parent,
                                         nullptr, module, nullptr);
     if (window == nullptr) return failure("cannot make the preview window: " + last_error_text());
-    SDL_Window* sdl = SDL_CreateWindowFrom(window);
-    if (sdl == nullptr) {
-        const std::string error = SDL_GetError();
+    Result<SDL_Window*> sdl = take_over_window(window);
+    if (!sdl) {
         DestroyWindow(window);
-        return failure("cannot take over the preview window: " + error);
+        return sdl.error();
     }
-    return Made{.sdl = sdl, .parent = parent};
+    return SdlMade{.sdl = *sdl, .own_window = reinterpret_cast<std::uintptr_t>(window)};
 }
-
-}  // namespace
 
 float window_scale(HWND window)
 {
@@ -169,16 +161,12 @@ PixelSize foreign_client_size(EventLoop&, std::uint64_t window)
 {
     RECT client{};
     if (window == 0 || !GetClientRect(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)), &client)) return {};
-    return PixelSize{.width = static_cast<std::uint32_t>(std::max(client.right - client.left, 0L)),
-                     .height = static_cast<std::uint32_t>(std::max(client.bottom - client.top, 0L))};
+    return pixel_size(client.right - client.left, client.bottom - client.top);
 }
 
-Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request)
+Result<WindowHandle> adopt_window(EventLoop& loop, const SdlMade& made, const WindowRequest& request)
 {
-    Result<Made> made = std::visit([&](const auto& placement) { return make(loop, request.title, placement); },
-                                   request.placement);
-    if (!made) return made.error();
-    WindowHandle window(new NativeWindow{.loop = &loop, .sdl = made->sdl, .parent = made->parent});
+    WindowHandle window(new NativeWindow{.loop = &loop, .sdl = made.sdl, .parent = parent_of(request)});
     window->hwnd = hwnd_of(window->sdl);
     if (window->hwnd == nullptr) {
         return failure(std::string("cannot reach the Win32 window of a window: ") + SDL_GetError());
@@ -188,17 +176,16 @@ Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request
     return window;
 }
 
-WindowId window_id(const NativeWindow& window)
+SDL_Window* sdl_window(const NativeWindow& window)
 {
-    return SDL_GetWindowID(window.sdl);
+    return window.sdl;
 }
 
 PixelSize inner_size(const NativeWindow& window)
 {
     RECT client{};
     if (!GetClientRect(window.hwnd, &client)) return {};
-    return PixelSize{.width = static_cast<std::uint32_t>(std::max(client.right - client.left, 0L)),
-                     .height = static_cast<std::uint32_t>(std::max(client.bottom - client.top, 0L))};
+    return pixel_size(client.right - client.left, client.bottom - client.top);
 }
 
 float scale_factor(const NativeWindow& window)
@@ -211,11 +198,6 @@ SurfaceSource surface_source(const NativeWindow& window)
     return SurfaceSource{.native = WindowsSurface{
                              .instance = reinterpret_cast<void*>(GetWindowLongPtrW(window.hwnd, GWLP_HINSTANCE)),
                              .window = window.hwnd}};
-}
-
-void set_cursor_visible(NativeWindow&, bool visible)
-{
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void hide_window(NativeWindow& window)

@@ -2,20 +2,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system_lengths.h"
 #include "platform/x11/sdl.h"
+#include "platform/x11/x_errors.h"
 
 namespace {
-
-// Xlib's own handler prints and ends the process, and SDL's passes errors on
-// to it. A window of ours can vanish under us (the preview's parent program
-// closes and takes our child window with it); the requests still on their way
-// for it then fail, and that must not end the run before the window's
-// destruction has been seen. Every failure that matters is found where it
-// happens, by asking the server again.
-int ignore_x_error(::Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 void dispatch_x_event(EventLoop& loop, EventLoopApp& app, const XEvent& x)
 {
@@ -47,9 +38,9 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
         int width = 0;
         int height = 0;
         SDL_GetWindowSizeInPixels(window, &width, &height);
+        const PixelSize size = pixel_size(width, height);
         send_window_event(loop, app, event.window.windowID,
-                          Resized{.width = static_cast<std::uint32_t>(std::max(width, 0)),
-                                  .height = static_cast<std::uint32_t>(std::max(height, 0))});
+                          Resized{.width = size.width, .height = size.height});
         return true;
     }
     case SDL_MOUSEMOTION: {
@@ -108,22 +99,19 @@ void EventLoopCloser::operator()(EventLoop* loop) const noexcept
     delete loop;
 }
 
-Result<EventLoopHandle> make_event_loop()
+void set_system_hints()
 {
-    // The saver is ended by signals like any other program; SDL would turn
-    // them into quit events that the show does not ask for.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    set_shared_hints();
     // The GPU layer draws into X windows, so the windows must be X windows.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return failure(std::string("cannot open the display: ") + SDL_GetError());
-    // Key presses are input here, never text: no input method may hold them back.
-    SDL_StopTextInput();
-    // The raw X events tell real key events from made-up ones and report
-    // destroyed windows.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+Result<EventLoopHandle> make_event_loop()
+{
+    if (Status started = start_sdl(); !started) return started.error();
     EventLoopHandle loop(new EventLoop{});
-    // Installed after SDL's own, which would pass errors on to Xlib's.
+    // Installed after SDL's own, which would pass errors on to Xlib's, for
+    // as long as the loop lives: a window of ours can vanish under us before
+    // its destruction has been seen.
     loop->previous_error_handler = XSetErrorHandler(ignore_x_error);
     loop->monitors = open_monitor_connection(loop->randr_event_base);
     return loop;

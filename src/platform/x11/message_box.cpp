@@ -1,34 +1,14 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-// Xlib names a macro Status, which would rename the program's own type.
-#undef Status
 
 #include <cstdint>
 #include <string>
 
 #include "platform/posix/children_die_with_us.h"
+#include "platform/x11/x_errors.h"
 
 namespace {
-
-// Xlib's default error handler ends the process. The owner handle comes from
-// the command line and may name no window, or one that closes while the box
-// is up; that must cost the box its owner, never the process. So every X error
-// is ignored while the box is being shown (the calls that matter check their
-// own results), and the previous handler is put back afterwards.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
-
-class QuietXErrors {
-public:
-    QuietXErrors() : previous(XSetErrorHandler(ignore_x_error)) {}
-    QuietXErrors(const QuietXErrors&) = delete;
-    QuietXErrors& operator=(const QuietXErrors&) = delete;
-    ~QuietXErrors() { XSetErrorHandler(previous); }
-
-private:
-    XErrorHandler previous;
-};
 
 // SDL's video subsystem for as long as the box is up. Only X11 is asked for:
 // it is where a box dependably appears, and looking for a Wayland display
@@ -81,6 +61,8 @@ namespace {
 
 Result<BoxOutcome> show_box(std::uint64_t owner, std::string_view title, std::string_view text, Uint32 kind)
 {
+    // The owner handle comes from the command line and may name no window,
+    // or one that closes while the box is up: that costs the box its owner.
     const QuietXErrors quiet;
     make_children_die_with_us();
     const SdlVideo video;

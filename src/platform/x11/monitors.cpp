@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/system_lengths.h"
 #include "platform/x11/sdl.h"
 
 // The monitors are read from the X server's RandR monitors: each active
@@ -100,14 +101,10 @@ std::vector<DisplayInfo> list_displays(EventLoop& loop)
             if (SDL_GetDisplayBounds(index, &bounds) != 0) continue;
             SDL_DisplayMode mode{};
             const char* name = SDL_GetDisplayName(index);
-            displays.push_back(DisplayInfo{
-                .name = name != nullptr ? name : std::to_string(index),
-                .x = bounds.x,
-                .y = bounds.y,
-                .width = static_cast<std::uint32_t>(std::max(bounds.w, 0)),
-                .height = static_cast<std::uint32_t>(std::max(bounds.h, 0)),
-                .refresh_hz = SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0.0,
-            });
+            DisplayInfo display = display_area(bounds.x, bounds.y, bounds.w, bounds.h);
+            display.name = name != nullptr ? name : std::to_string(index);
+            display.refresh_hz = SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0.0;
+            displays.push_back(std::move(display));
         }
         return displays;
     }
@@ -119,14 +116,9 @@ std::vector<DisplayInfo> list_displays(EventLoop& loop)
     for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& monitor = monitors[i];
         if (monitor.width <= 0 || monitor.height <= 0) continue;
-        DisplayInfo display{
-            .name = atom_name(x, monitor.name),
-            .x = monitor.x,
-            .y = monitor.y,
-            .width = static_cast<std::uint32_t>(monitor.width),
-            .height = static_cast<std::uint32_t>(monitor.height),
-            .refresh_hz = monitor_refresh(x, resources.get(), monitor),
-        };
+        DisplayInfo display = display_area(monitor.x, monitor.y, monitor.width, monitor.height);
+        display.name = atom_name(x, monitor.name);
+        display.refresh_hz = monitor_refresh(x, resources.get(), monitor);
         // The primary monitor comes first, as on every other system.
         if (monitor.primary) {
             displays.insert(displays.begin(), std::move(display));

@@ -5,7 +5,10 @@
 
 #include <X11/Xatom.h>
 
+#include "platform/sdl/window.h"
+#include "platform/system_lengths.h"
 #include "platform/x11/sdl.h"
+#include "platform/x11/x_errors.h"
 
 namespace {
 
@@ -24,44 +27,31 @@ std::string hex(std::uint64_t value)
     return text;
 }
 
-int clamp_to_int(std::uint32_t value)
-{
-    return static_cast<int>(std::min<std::uint32_t>(std::max<std::uint32_t>(value, 1), 32767));
-}
+}  // namespace
 
-struct Made {
-    SDL_Window* sdl = nullptr;
-    std::uint64_t own_x_window = 0;
-};
-
-Result<Made> make(EventLoop&, const std::string& title, const OrdinaryWindow& ordinary)
+Result<SdlMade> make_window(EventLoop&, const std::string& title, const OrdinaryWindow& ordinary)
 {
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clamp_to_int(ordinary.width),
-                         clamp_to_int(ordinary.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) return failure(std::string("cannot make a window: ") + SDL_GetError());
-    return Made{.sdl = window};
+    Result<SDL_Window*> window = make_sdl_window(title, ordinary, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return window.error();
+    return SdlMade{.sdl = *window};
 }
 
 // Borderless, on the monitor's rectangle, and marked full screen for the
 // window manager (which then keeps panels off it) before it is shown. Not
 // SDL's full screen: that places windows on SDL's own list of displays,
 // which can miss a monitor the saver must cover.
-Result<Made> make(EventLoop&, const std::string& title, const FullScreenWindow& full)
+Result<SdlMade> make_window(EventLoop&, const std::string& title, const FullScreenWindow& full)
 {
     DisplayInfo display{.width = 1, .height = 1};
     if (full.display) {
         display = *full.display;
     } else if (SDL_Rect bounds{}; SDL_GetDisplayBounds(0, &bounds) == 0) {
-        display = DisplayInfo{.x = bounds.x,
-                              .y = bounds.y,
-                              .width = static_cast<std::uint32_t>(std::max(bounds.w, 1)),
-                              .height = static_cast<std::uint32_t>(std::max(bounds.h, 1))};
+        display = display_area(bounds.x, bounds.y, bounds.w, bounds.h);
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), display.x, display.y, clamp_to_int(display.width),
-                                          clamp_to_int(display.height),
-                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) return failure(std::string("cannot make a full-screen window: ") + SDL_GetError());
+    Result<SDL_Window*> made = make_sdl_window(
+        title, display, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!made) return made.error();
+    SDL_Window* window = *made;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -72,12 +62,12 @@ Result<Made> make(EventLoop&, const std::string& title, const FullScreenWindow& 
                         reinterpret_cast<unsigned char*>(&full_screen), 1);
     }
     SDL_ShowWindow(window);
-    return Made{.sdl = window};
+    return SdlMade{.sdl = window};
 }
 
 // SDL cannot make a window inside a window of another program, so the X
 // window is made here, on a connection of our own, and SDL takes it over.
-Result<Made> make(EventLoop& loop, const std::string& title, const ChildWindow& child)
+Result<SdlMade> make_window(EventLoop& loop, const std::string& title, const ChildWindow& child)
 {
     ::Display* x = foreign_display(loop);
     if (x == nullptr) return failure("cannot open the X display for the preview");
@@ -102,16 +92,14 @@ Result<Made> make(EventLoop& loop, const std::string& title, const ChildWindow& 
     }
     XStoreName(x, window, title.c_str());
     XSync(x, False);
-    SDL_Window* sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
-    if (sdl == nullptr) {
+    Result<SDL_Window*> sdl = take_over_window(reinterpret_cast<const void*>(window));
+    if (!sdl) {
         XDestroyWindow(x, window);
         XSync(x, False);
-        return failure(std::string("cannot take over the preview window: ") + SDL_GetError());
+        return sdl.error();
     }
-    return Made{.sdl = sdl, .own_x_window = window};
+    return SdlMade{.sdl = *sdl, .own_window = window};
 }
-
-}  // namespace
 
 void WindowCloser::operator()(NativeWindow* window) const noexcept
 {
@@ -146,16 +134,12 @@ PixelSize foreign_client_size(EventLoop& loop, std::uint64_t window)
     if (x == nullptr || window == 0) return {};
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(x, window, &attributes) == 0) return {};
-    return PixelSize{.width = static_cast<std::uint32_t>(std::max(attributes.width, 0)),
-                     .height = static_cast<std::uint32_t>(std::max(attributes.height, 0))};
+    return pixel_size(attributes.width, attributes.height);
 }
 
-Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request)
+Result<WindowHandle> adopt_window(EventLoop& loop, const SdlMade& made, const WindowRequest& request)
 {
-    Result<Made> made = std::visit([&](const auto& placement) { return make(loop, request.title, placement); },
-                                   request.placement);
-    if (!made) return made.error();
-    WindowHandle window(new NativeWindow{.loop = &loop, .sdl = made->sdl, .own_x_window = made->own_x_window});
+    WindowHandle window(new NativeWindow{.loop = &loop, .sdl = made.sdl, .own_x_window = made.own_window});
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window->sdl, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
@@ -178,9 +162,9 @@ Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request
     return window;
 }
 
-WindowId window_id(const NativeWindow& window)
+SDL_Window* sdl_window(const NativeWindow& window)
 {
-    return SDL_GetWindowID(window.sdl);
+    return window.sdl;
 }
 
 PixelSize inner_size(const NativeWindow& window)
@@ -188,8 +172,7 @@ PixelSize inner_size(const NativeWindow& window)
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(window.sdl, &width, &height);
-    return PixelSize{.width = static_cast<std::uint32_t>(std::max(width, 0)),
-                     .height = static_cast<std::uint32_t>(std::max(height, 0))};
+    return pixel_size(width, height);
 }
 
 float scale_factor(const NativeWindow& window)
@@ -202,20 +185,6 @@ SurfaceSource surface_source(const NativeWindow& window)
     return SurfaceSource{.native = XlibSurface{.display = window.surface_display, .window = window.x_window}};
 }
 
-void set_cursor_visible(NativeWindow&, bool visible)
-{
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-}
-
-namespace {
-
-int ignore_x_error(::Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-}  // namespace
-
 void hide_window(NativeWindow& window)
 {
     // SDL's own hiding first takes a full-screen window out of full screen
@@ -224,12 +193,9 @@ void hide_window(NativeWindow& window)
     // later all the same.
     //
     // The window may be gone already: a preview's goes with the window it
-    // lives in, which another program destroys. Xlib's default handler would
-    // end the process on that error; it is ignored, and waited for here so
-    // that it cannot arrive later under that handler.
-    auto* display = static_cast<::Display*>(window.x_display);
-    const XErrorHandler previous = XSetErrorHandler(ignore_x_error);
-    XUnmapWindow(display, static_cast<::Window>(window.x_window));
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    // lives in, which another program destroys. The error is waited for here
+    // so that it cannot arrive later under a handler that ends the process.
+    const QuietXErrors quiet;
+    XUnmapWindow(window.x_display, static_cast<::Window>(window.x_window));
+    XSync(window.x_display, False);
 }
