@@ -8,34 +8,10 @@
 #include <utility>
 
 #include "platform/graphics_drivers.h"
-#include "platform/headless_graphics.h"
 #include "platform/quiet_standard_error.h"
 #include "render/driver_needs.h"
 
-std::string to_string(WGPUStringView text)
-{
-    if (text.data == nullptr) {
-        return {};
-    }
-    if (text.length == WGPU_STRLEN) {
-        return std::string(text.data);
-    }
-    return std::string(text.data, text.length);
-}
-
-WGPUStringView to_string_view(std::string_view text)
-{
-    return WGPUStringView{.data = text.data(), .length = text.size()};
-}
-
 namespace {
-
-// What the user is told when no back end offers an adapter, whichever step
-// finds that out.
-Error no_adapter()
-{
-    return failure("no graphics adapter found");
-}
 
 // The answer to a request for an adapter or a device: the object, or the
 // library's words on why there is none.
@@ -58,43 +34,6 @@ void take_answer(RequestStatus status, decltype(std::declval<Handle>().get()) ra
     }
     answer.message = to_string(message);
 }
-
-}  // namespace
-
-Result<Instance> make_instance(DrawingFor use)
-{
-    if (Status fits = check_resource_limits(drivers_first_needs()); !fits.ok()) {
-        return fits.error();
-    }
-    if (use == DrawingFor::Offscreen) {
-        prefer_surfaceless_graphics();
-    } else {
-        prefer_surfaceless_graphics_without_display();
-    }
-    // Waiting with a time-out (here: none) is an instance capability that
-    // must be asked for; the adapter, device, mapping and queue waits use it.
-    const WGPUInstanceDescriptor descriptor{.capabilities = {.timedWaitAnyEnable = 1}};
-    const QuietStandardError quiet;
-    Instance instance{wgpuCreateInstance(&descriptor)};
-    if (!instance) {
-        return no_adapter();
-    }
-    return instance;
-}
-
-Status wait_for(WGPUInstance instance, WGPUFuture future)
-{
-    WGPUFutureWaitInfo wait{.future = future};
-    const WGPUWaitStatus status = wgpuInstanceWaitAny(instance, 1, &wait, UINT64_MAX);
-    if (status != WGPUWaitStatus_Success || wait.completed == 0) {
-        return failure(status == WGPUWaitStatus_TimedOut
-                           ? "The requested Wait timed out before the submission was completed."
-                           : "waiting for the GPU failed");
-    }
-    return success();
-}
-
-namespace {
 
 // The back end named in an adapter's information, once read.
 WGPUBackendType backend_named(WGPUStatus read, WGPUAdapterInfo& info)
@@ -323,92 +262,11 @@ Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks, GpuBackend bac
     if (!device.ok()) {
         return device.error();
     }
-    Queue queue{wgpuDeviceGetQueue(device->get())};
-    return GpuDevice{
-        .instance = std::move(instance.value()),
-        .device = std::move(device.value()),
-        .queue = std::move(queue),
-    };
+    return gpu_device(std::move(instance.value()), std::move(device.value()));
 }
 
-namespace {
-
-void note_work_done(WGPUQueueWorkDoneStatus status, WGPUStringView, void* status_pointer, void*)
+GpuDevice gpu_device(Instance instance, Device device)
 {
-    *static_cast<WGPUQueueWorkDoneStatus*>(status_pointer) = status;
-}
-
-}  // namespace
-
-Status wait_for_device(WGPUInstance instance, WGPUQueue queue)
-{
-    WGPUQueueWorkDoneStatus done = WGPUQueueWorkDoneStatus_Error;
-    const WGPUFuture future = wgpuQueueOnSubmittedWorkDone(
-        queue, WGPUQueueWorkDoneCallbackInfo{
-                   .mode = WGPUCallbackMode_WaitAnyOnly, .callback = note_work_done, .userdata1 = &done});
-    if (Status waited = wait_for(instance, future); !waited.ok()) {
-        return waited;
-    }
-    if (done != WGPUQueueWorkDoneStatus_Success) {
-        return failure("the GPU did not finish its work (device lost)");
-    }
-    return success();
-}
-
-namespace {
-
-// Pushed outermost first: validation, where most errors land, is innermost,
-// comes off first and so names the error when several arose.
-constexpr std::array scope_filters{WGPUErrorFilter_Internal, WGPUErrorFilter_OutOfMemory,
-                                   WGPUErrorFilter_Validation};
-
-struct ScopeAnswer {
-    WGPUErrorType type = WGPUErrorType_NoError;
-    std::string message;
-};
-
-void take_scope(WGPUPopErrorScopeStatus status, WGPUErrorType type, WGPUStringView message, void* answer_pointer,
-                void*)
-{
-    auto& answer = *static_cast<ScopeAnswer*>(answer_pointer);
-    answer.type = status == WGPUPopErrorScopeStatus_Success ? type : WGPUErrorType_Unknown;
-    answer.message = to_string(message);
-}
-
-}  // namespace
-
-ErrorScope::ErrorScope(WGPUInstance instance_in, WGPUDevice device_in) : instance(instance_in), device(device_in)
-{
-    for (const WGPUErrorFilter filter : scope_filters) {
-        wgpuDevicePushErrorScope(device, filter);
-    }
-}
-
-ErrorScope::~ErrorScope()
-{
-    if (open) {
-        static_cast<void>(finish());
-    }
-}
-
-Status ErrorScope::finish()
-{
-    open = false;
-    std::string first_message;
-    for (std::size_t i = 0; i < scope_filters.size(); ++i) {
-        ScopeAnswer answer;
-        const WGPUFuture future = wgpuDevicePopErrorScope(
-            device, WGPUPopErrorScopeCallbackInfo{
-                        .mode = WGPUCallbackMode_WaitAnyOnly, .callback = take_scope, .userdata1 = &answer});
-        if (!wait_for(instance, future).ok()) {
-            answer = ScopeAnswer{.type = WGPUErrorType_Unknown, .message = "the GPU device stopped answering"};
-        }
-        if (answer.type != WGPUErrorType_NoError && first_message.empty()) {
-            first_message = answer.message.empty() ? "the GPU reported an error" : answer.message;
-        }
-    }
-    if (!first_message.empty()) {
-        return failure(first_message);
-    }
-    return success();
+    Queue queue{wgpuDeviceGetQueue(device.get())};
+    return GpuDevice{.instance = std::move(instance), .device = std::move(device), .queue = std::move(queue)};
 }

@@ -1,29 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "render/gpu_handles.h"
+#include "render/gpu_instance.h"
 #include "result.h"
-
-// The library's strings as ours, and ours as the library's.
-std::string to_string(WGPUStringView text);
-WGPUStringView to_string_view(std::string_view text);
-
-// Who the instance draws for: a window on the display, or only offscreen
-// targets, which need no display at all.
-enum class DrawingFor { Windows, Offscreen };
-
-// An instance with every back end the library offers and its default flags,
-// able to wait on its futures without a time limit. Without a display (or
-// for offscreen work) it draws through EGL's surfaceless platform.
-Result<Instance> make_instance(DrawingFor use = DrawingFor::Windows);
-
-// Blocks until the future's callback has run. The callback must have been
-// registered in WGPUCallbackMode_WaitAnyOnly mode on this instance.
-Status wait_for(WGPUInstance instance, WGPUFuture future);
 
 // Which back end draws. The program always asks for Any: the back ends of
 // backend_order(), one after the other, until one draws. Tests pin one of the
@@ -98,6 +83,33 @@ using DeviceCheck = std::function<Status(const DeviceOnTrial&)>;
 Result<Device> make_device(WGPUInstance instance, const AdapterRequest& request, const DeviceHooks& hooks = {},
                            const DeviceCheck& check = {});
 
+// A device and what its set-up built on it, released before it.
+template <typename Built>
+struct DeviceWith {
+    Device device;
+    Built built;
+};
+
+// make_device with a set-up that builds what the caller keeps with the
+// device (its first pipeline, a surface configured for it) on each device on
+// trial: one that fails counts against its back end, and what the one that
+// passes built comes back with the device.
+template <typename Built>
+Result<DeviceWith<Built>> make_device_with(WGPUInstance instance, const AdapterRequest& request,
+                                           const DeviceHooks& hooks,
+                                           const std::function<Result<Built>(const DeviceOnTrial&)>& set_up)
+{
+    std::optional<Built> built;
+    Result<Device> device = make_device(instance, request, hooks, [&](const DeviceOnTrial& trial) -> Status {
+        Result<Built> made = set_up(trial);
+        if (!made) return made.error();
+        built = std::move(made.value());
+        return success();
+    });
+    if (!device) return device.error();
+    return DeviceWith<Built>{.device = std::move(device.value()), .built = std::move(*built)};
+}
+
 // A device with no surface, for pictures and the bench. The instance stays
 // with it: every wait for the GPU goes through the instance.
 struct GpuDevice {
@@ -106,27 +118,8 @@ struct GpuDevice {
     Queue queue;
 };
 
+// The instance and a device made on it, with the device's queue.
+GpuDevice gpu_device(Instance instance, Device device);
+
 Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any,
                                         const DeviceCheck& check = {});
-
-// Blocks until the GPU has finished every command buffer submitted on the
-// queue so far.
-Status wait_for_device(WGPUInstance instance, WGPUQueue queue);
-
-// Collects the first error the device raises while it lives: validation,
-// out-of-memory and internal errors alike. finish() says whether any arose.
-class ErrorScope {
-public:
-    ErrorScope(WGPUInstance instance, WGPUDevice device);
-    ~ErrorScope();
-    ErrorScope(const ErrorScope&) = delete;
-    ErrorScope& operator=(const ErrorScope&) = delete;
-
-    // Closes the scope: success, or the library's text for the first error.
-    Status finish();
-
-private:
-    WGPUInstance instance;
-    WGPUDevice device;
-    bool open = true;
-};

@@ -7,6 +7,7 @@
 
 #include "platform/free_memory.h"
 #include "render/driver_needs.h"
+#include "render/error_scope.h"
 #include "render/png_file.h"
 #include "render/read_back.h"
 
@@ -165,19 +166,19 @@ struct PictureDevice {
 
 Result<PictureDevice> make_picture_device(GpuBackend backend, const DeviceHooks& hooks)
 {
-    std::optional<Renderer> renderer;
-    Result<GpuDevice> made = make_offscreen_device(hooks, backend, [&](const DeviceOnTrial& trial) -> Status {
-        Result<Renderer> checked = make_checked_renderer(trial.instance, trial.device, picture_format);
-        if (!checked.ok()) {
-            return checked.error();
-        }
-        renderer = std::move(checked.value());
-        return success();
-    });
+    Result<Instance> instance = make_instance(DrawingFor::Offscreen);
+    if (!instance.ok()) {
+        return instance.error();
+    }
+    Result<DeviceWith<Renderer>> made = make_device_with<Renderer>(
+        instance->get(), AdapterRequest{.backend = backend}, hooks, [](const DeviceOnTrial& trial) {
+            return make_checked_renderer(trial.instance, trial.device, picture_format);
+        });
     if (!made.ok()) {
         return made.error();
     }
-    return PictureDevice{.gpu = std::move(made.value()), .renderer = std::move(*renderer)};
+    return PictureDevice{.gpu = gpu_device(std::move(instance.value()), std::move(made->device)),
+                         .renderer = std::move(made->built)};
 }
 
 // Sets up a device, draws the sprites into a picture and reads it back,

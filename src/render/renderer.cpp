@@ -5,6 +5,7 @@
 #include <bit>
 #include <span>
 
+#include "render/error_scope.h"
 #include "render/gpu_device.h"
 #include "render/sprite_shader_source.h"
 

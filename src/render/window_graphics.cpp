@@ -5,20 +5,25 @@
 #include <variant>
 
 #include "platform/window.h"
+#include "render/error_scope.h"
 #include "render/gpu_device.h"
 
 namespace {
 
-// The view-format list lives in the graphics record, so the configuration
+// The view-format list lives beside the configuration, so the configuration
 // is completed just before each use (records move, pointers into them would
 // not follow).
+void configure(WGPUSurface surface, WGPUSurfaceConfiguration configuration, const WGPUTextureFormat& target_format)
+{
+    const bool view_differs = configuration.format != target_format;
+    configuration.viewFormatCount = view_differs ? 1 : 0;
+    configuration.viewFormats = view_differs ? &target_format : nullptr;
+    wgpuSurfaceConfigure(surface, &configuration);
+}
+
 void configure(WindowGraphics& graphics)
 {
-    WGPUSurfaceConfiguration configuration = graphics.configuration;
-    const bool view_differs = configuration.format != graphics.target_format;
-    configuration.viewFormatCount = view_differs ? 1 : 0;
-    configuration.viewFormats = view_differs ? &graphics.target_format : nullptr;
-    wgpuSurfaceConfigure(graphics.surface.get(), &configuration);
+    configure(graphics.surface.get(), graphics.configuration, graphics.target_format);
 }
 
 }  // namespace
@@ -68,32 +73,46 @@ std::optional<SurfaceOffer> surface_offer(WGPUSurface surface, WGPUAdapter adapt
     return SurfaceOffer{.formats = *formats, .alpha = alpha};
 }
 
-// Fits the window's surface and a renderer to a device on trial: the formats
-// the surface offers with its adapter, the renderer, then the surface's
-// configuration. The configuration comes last, so that a back end that fails
-// leaves no swap chain behind on the surface for the next one to meet.
-Status fit_to_device(WindowGraphics& graphics, const DeviceOnTrial& trial)
+// A window's surface fitted to a device: the configuration applied, the
+// format drawn through, and a renderer for it.
+struct FittedSurface {
+    WGPUSurfaceConfiguration configuration;
+    WGPUTextureFormat target_format = WGPUTextureFormat_Undefined;
+    Renderer renderer;
+};
+
+// Fits the window's surface, of width x height pixels, and a renderer to a
+// device on trial: the formats the surface offers with its adapter, the
+// renderer, then the surface's configuration. The configuration comes last,
+// so that a back end that fails leaves no swap chain behind on the surface
+// for the next one to meet.
+Result<FittedSurface> fit_to_device(WGPUSurface surface, std::uint32_t width, std::uint32_t height,
+                                    const DeviceOnTrial& trial)
 {
-    const std::optional<SurfaceOffer> offer = surface_offer(graphics.surface.get(), trial.adapter);
+    const std::optional<SurfaceOffer> offer = surface_offer(surface, trial.adapter);
     if (!offer) return failure("the screen offers no format");
 
     Result<Renderer> renderer = make_checked_renderer(trial.instance, trial.device, offer->formats.target);
     if (!renderer) return renderer.error();
     // Vertical sync paces the whole program: getting and presenting a
     // texture waits for the display, with at most two frames in flight.
-    graphics.configuration.device = trial.device;
-    graphics.configuration.format = offer->formats.surface;
-    graphics.configuration.usage = WGPUTextureUsage_RenderAttachment;
-    graphics.configuration.alphaMode = offer->alpha;
-    graphics.configuration.presentMode = WGPUPresentMode_Fifo;
-    graphics.target_format = offer->formats.target;
+    FittedSurface fitted{
+        .configuration = {.device = trial.device,
+                          .format = offer->formats.surface,
+                          .usage = WGPUTextureUsage_RenderAttachment,
+                          .width = width,
+                          .height = height,
+                          .alphaMode = offer->alpha,
+                          .presentMode = WGPUPresentMode_Fifo},
+        .target_format = offer->formats.target,
+        .renderer = std::move(renderer.value()),
+    };
     // The library reports a surface it cannot configure through the device's
     // errors; a configuration that fails leaves no swap chain.
     ErrorScope errors(trial.instance, trial.device);
-    configure(graphics);
-    if (Status configured = errors.finish(); !configured) return configured;
-    graphics.renderer = std::move(renderer.value());
-    return success();
+    configure(surface, fitted.configuration, fitted.target_format);
+    if (Status configured = errors.finish(); !configured) return configured.error();
+    return fitted;
 }
 
 }  // namespace
@@ -106,20 +125,27 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
         .surface = std::move(surface),
         .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
     };
-    Result<Device> device = make_device(
+    const std::uint32_t pixels_wide = graphics.configuration.width;
+    const std::uint32_t pixels_high = graphics.configuration.height;
+    Result<DeviceWith<FittedSurface>> made = make_device_with<FittedSurface>(
         graphics.instance.get(),
         AdapterRequest{
             .power = WGPUPowerPreference_LowPower,
             .compatible_surface = graphics.surface.get(),
             // Up to four of the window's pictures are in the driver's hands
             // at once: the surface's textures in flight and the one drawn.
-            .target_bytes = std::uint64_t{graphics.configuration.width} * graphics.configuration.height * 4 * 4,
+            .target_bytes = std::uint64_t{pixels_wide} * pixels_high * 4 * 4,
         },
         hooks,
-        [&](const DeviceOnTrial& trial) { return fit_to_device(graphics, trial); });
-    if (!device) return device.error();
-    graphics.queue = Queue{wgpuDeviceGetQueue(device->get())};
-    graphics.device = std::move(device.value());
+        [&](const DeviceOnTrial& trial) {
+            return fit_to_device(graphics.surface.get(), pixels_wide, pixels_high, trial);
+        });
+    if (!made) return made.error();
+    graphics.queue = Queue{wgpuDeviceGetQueue(made->device.get())};
+    graphics.device = std::move(made->device);
+    graphics.renderer = std::move(made->built.renderer);
+    graphics.configuration = made->built.configuration;
+    graphics.target_format = made->built.target_format;
     return graphics;
 }
 

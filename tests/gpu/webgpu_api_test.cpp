@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/error_scope.h"
 #include "render/gpu_device.h"
 #include "render/read_back.h"
 #include "render/renderer.h"
