@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <thread>
 
 #include "drawn_windows.h"
 #include "wine_process.h"
@@ -59,30 +57,20 @@ protected:
 
     bool key_exists(const std::string& key) const { return run_to_end(in_prefix({"reg.exe", "query", key})).status == 0; }
 
-    // Every file and folder under the system folder and the program folders.
-    // Wine's server may still be tidying the prefix (a temporary file gone
-    // while the folders are read): a listing cut short that way is taken
-    // again, of a later moment.
-    std::set<std::string> windows_files() const
-    {
-        for (int attempt = 0;; ++attempt) {
-            std::error_code error;
-            std::set<std::string> found = try_windows_files(error);
-            if (!error || attempt == 20) return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+    // Waits until every program of the prefix has ended: an uninstaller goes
+    // on in a copy of itself after the one started has returned.
+    void wait_for_prefix() const { ASSERT_EQ(run_to_end(in_prefix({"--wait"})).status, 0); }
 
-    std::set<std::string> try_windows_files(std::error_code& error) const
+    // Every file and folder under the system folder and the program folders,
+    // named relative to the prefix without resolving anything on disk.
+    std::set<std::string> windows_files() const
     {
         std::set<std::string> found;
         for (const char* top : {"drive_c/windows/system32", "drive_c/Program Files", "drive_c/Program Files (x86)"}) {
             if (!fs::exists(prefix_files / top)) continue;
-            fs::recursive_directory_iterator entry(prefix_files / top, error);
-            for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-                found.insert(fs::relative(entry->path(), prefix_files).string());
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix_files / top)) {
+                found.insert(entry.path().lexically_relative(prefix_files).string());
             }
-            if (error) return found;
         }
         return found;
     }
@@ -101,10 +89,12 @@ TEST_F(WineInstaller, InstallsSilentlyDrawsFromWhereItIsListedAndUninstallsLeavi
     // A fresh prefix: what the uninstaller must leave is what was there before.
     fs::remove_all(prefix_files);
     ASSERT_EQ(run_to_end(in_prefix({"cmd.exe", "/c", "exit"})).status, 0);
+    wait_for_prefix();
     const std::set<std::string> before = windows_files();
 
     const Finished install = run_to_end(in_prefix({installer, "/S"}));
     ASSERT_EQ(install.status, 0) << install.err;
+    wait_for_prefix();
 
     // The saver where Screen Saver Settings lists it; Dawn in a folder of its
     // own, never in the system folder under its general name.
@@ -154,15 +144,14 @@ TEST_F(WineInstaller, InstallsSilentlyDrawsFromWhereItIsListedAndUninstallsLeavi
     // The uninstaller runs from a copy of itself and returns at once; the
     // copy removes everything, and the screen saver that named Wexel.
     ASSERT_EQ(run_to_end(in_prefix({"C:\\windows\\system32\\Wexel\\uninstall.exe", "/S"})).status, 0);
-    std::set<std::string> after;
-    EXPECT_TRUE(eventually([&] {
-        after = windows_files();
-        return after == before;
-    })) << "left behind: " << testing::PrintToString([&] {
-        std::vector<std::string> left;
-        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(left));
-        return left;
-    }());
+    wait_for_prefix();
+    const std::set<std::string> after = windows_files();
+    std::vector<std::string> left;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(left));
+    std::vector<std::string> lost;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lost));
+    EXPECT_TRUE(left.empty()) << "left behind: " << testing::PrintToString(left);
+    EXPECT_TRUE(lost.empty()) << "removed though there before: " << testing::PrintToString(lost);
     EXPECT_FALSE(key_exists(uninstall_key));
     EXPECT_EQ(registry_value(desktop_key, "SCRNSAVE.EXE"), std::nullopt);
 }
