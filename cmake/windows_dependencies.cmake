@@ -1,13 +1,15 @@
 # SDL2 and libpng for the Windows build, from Debian's own source packages at
-# the versions the Linux build uses, cross-built once into the build folder
-# (<build>/deps) and reused by every later configure. zlib comes from Debian's
-# libz-mingw-w64-dev.
+# the versions the Linux build uses, cross-built once per machine into a cache
+# outside every build folder and shared by all of them (the reproducibility
+# rebuild included). zlib comes from Debian's libz-mingw-w64-dev.
 #
 # The pins: the upstream version and the SHA-256 of Debian's copy of the
 # upstream tarball. apt checks every file it fetches against the archive's
 # signed index; the tarball hash makes sure that what is built is the code
-# pinned here, whichever Debian revision (security patches) the archive
-# offers at the time.
+# pinned here. Debian's revision of it (its security patches) is the newest
+# the archive offers, and it is part of the cache's key with the hash of its
+# patch set, the cross toolchain's package versions and every flag: a Debian
+# update gives a new key and a new build, never a stale one under an old name.
 
 set(WEXEL_SDL2_SOURCE_PACKAGE libsdl2)
 set(WEXEL_SDL2_VERSION_PATTERN "^2\\.26\\.5\\+dfsg-")
@@ -31,14 +33,15 @@ set(WEXEL_PNG_OPTIONS
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
   -DZLIB_LIBRARY=${WEXEL_ZLIB_LIBRARY} -DZLIB_INCLUDE_DIR=${WEXEL_ZLIB_INCLUDE_DIR})
 
-set(WEXEL_DEPS_DIR ${CMAKE_BINARY_DIR}/deps)
-set(WEXEL_DEPS_PREFIX ${WEXEL_DEPS_DIR}/prefix)
-# They go into the program: the folders they are built in must not show in it
-# (cmake/reproducible.cmake).
-set(WEXEL_DEPS_FLAGS "-ffile-prefix-map=${WEXEL_DEPS_DIR}=deps")
-string(SHA256 wexel_deps_key
-  "${WEXEL_SDL2_ORIG_SHA256};${WEXEL_PNG_ORIG_SHA256};${WEXEL_SDL2_OPTIONS};${WEXEL_PNG_OPTIONS};${CMAKE_CXX_COMPILER};${WEXEL_DEPS_FLAGS}")
-set(WEXEL_DEPS_STAMP ${WEXEL_DEPS_PREFIX}/built-${wexel_deps_key}.stamp)
+set(WEXEL_DEPS_CACHE "" CACHE PATH
+    "Where SDL2 and libpng for Windows are built once per machine (empty: the user's cache folder)")
+if(WEXEL_DEPS_CACHE)
+  set(wexel_deps_cache ${WEXEL_DEPS_CACHE})
+elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(wexel_deps_cache $ENV{XDG_CACHE_HOME}/wexel-saver/windows-libraries)
+else()
+  set(wexel_deps_cache $ENV{HOME}/.cache/wexel-saver/windows-libraries)
+endif()
 
 function(wexel_run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -48,11 +51,28 @@ function(wexel_run)
   endif()
 endfunction()
 
-# Fetches the newest source version of package that matches pattern, checks
-# its upstream tarball and unpacks it into <deps>/src/<name>.
-function(wexel_fetch_source package pattern orig sha256 name)
-  set(sources ${WEXEL_DEPS_DIR}/sources)
-  file(MAKE_DIRECTORY ${sources})
+# The installed version of a Debian package, into out.
+function(wexel_package_version package out)
+  execute_process(COMMAND dpkg-query -W -f=\${Version} ${package}
+                  OUTPUT_VARIABLE version RESULT_VARIABLE result ERROR_QUIET)
+  if(NOT result EQUAL 0 OR version STREQUAL "")
+    message(FATAL_ERROR "${package} is not installed: run scripts/setup.sh")
+  endif()
+  set(${out} ${version} PARENT_SCOPE)
+endfunction()
+
+# One build at a time fills the cache; a build that waited finds it filled.
+file(MAKE_DIRECTORY ${wexel_deps_cache}/sources)
+file(LOCK ${wexel_deps_cache}/lock GUARD FILE TIMEOUT 3600)
+
+# Fetches the newest source version of package that matches pattern and that
+# the archive can give (its index may name a revision its mirror does not yet
+# hold) into the cache's sources, once, and checks the upstream tarball. Sets
+# <prefix>_VERSION, <prefix>_DSC and <prefix>_DSC_SHA256 and
+# <prefix>_DEBIAN_SHA256 (the SHA-256 of the .dsc, which names every file of
+# the source with its hash, and of Debian's patch set).
+function(wexel_fetch_source package pattern orig sha256 prefix)
+  set(sources ${wexel_deps_cache}/sources)
   execute_process(COMMAND apt-cache showsrc --only-source ${package}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE listed ERROR_QUIET)
   string(REGEX MATCHALL "\nVersion: [^\n]+" versions "\n${listing}")
@@ -68,11 +88,17 @@ function(wexel_fetch_source package pattern orig sha256 name)
                         "run scripts/setup.sh, which adds Debian's deb-src entries")
   endif()
   list(SORT candidates COMPARE NATURAL ORDER DESCENDING)
+  list(REMOVE_DUPLICATES candidates)
   set(fetched "")
   foreach(version IN LISTS candidates)
-    execute_process(COMMAND apt-get source --download-only -qq ${package}=${version}
-                    WORKING_DIRECTORY ${sources} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-    if(result EQUAL 0)
+    string(REGEX REPLACE "^[0-9]+:" "" file_version "${version}")
+    set(dsc ${sources}/${package}_${file_version}.dsc)
+    set(patches ${sources}/${package}_${file_version}.debian.tar.xz)
+    if(NOT EXISTS ${dsc} OR NOT EXISTS ${patches})
+      execute_process(COMMAND apt-get source --download-only -qq ${package}=${version}
+                      WORKING_DIRECTORY ${sources} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(EXISTS ${dsc} AND EXISTS ${patches})
       set(fetched ${version})
       break()
     endif()
@@ -84,34 +110,83 @@ function(wexel_fetch_source package pattern orig sha256 name)
   if(NOT actual STREQUAL sha256)
     message(FATAL_ERROR "${orig} has SHA-256 ${actual}, not the pinned ${sha256}")
   endif()
-  string(REGEX REPLACE "^[0-9]+:" "" file_version "${fetched}")
-  file(REMOVE_RECURSE ${WEXEL_DEPS_DIR}/src/${name})
-  file(MAKE_DIRECTORY ${WEXEL_DEPS_DIR}/src)
-  wexel_run(dpkg-source --no-check -q -x ${sources}/${package}_${file_version}.dsc ${WEXEL_DEPS_DIR}/src/${name})
-  message(STATUS "Windows dependency: ${package} ${fetched}")
+  file(SHA256 ${dsc} dsc_sha256)
+  file(SHA256 ${patches} debian_sha256)
+  set(${prefix}_VERSION ${fetched} PARENT_SCOPE)
+  set(${prefix}_DSC ${dsc} PARENT_SCOPE)
+  set(${prefix}_DSC_SHA256 ${dsc_sha256} PARENT_SCOPE)
+  set(${prefix}_DEBIAN_SHA256 ${debian_sha256} PARENT_SCOPE)
 endfunction()
 
-function(wexel_build_dependency name)
-  set(build ${WEXEL_DEPS_DIR}/build/${name})
-  file(REMOVE_RECURSE ${build})
-  wexel_run(${CMAKE_COMMAND} -S ${WEXEL_DEPS_DIR}/src/${name} -B ${build} -G ${CMAKE_GENERATOR}
+wexel_fetch_source(${WEXEL_SDL2_SOURCE_PACKAGE} "${WEXEL_SDL2_VERSION_PATTERN}" ${WEXEL_SDL2_ORIG}
+                   ${WEXEL_SDL2_ORIG_SHA256} WEXEL_SDL2_SOURCE)
+wexel_fetch_source(${WEXEL_PNG_SOURCE_PACKAGE} "${WEXEL_PNG_VERSION_PATTERN}" ${WEXEL_PNG_ORIG}
+                   ${WEXEL_PNG_ORIG_SHA256} WEXEL_PNG_SOURCE)
+# What shapes the libraries' bytes besides their sources: the cross compiler,
+# its binutils and its C runtime headers, and the CMake that drives the build.
+set(wexel_deps_toolchain)
+foreach(package gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev cmake)
+  wexel_package_version(${package} version)
+  list(APPEND wexel_deps_toolchain "${package} ${version}")
+endforeach()
+file(SHA256 ${CMAKE_TOOLCHAIN_FILE} wexel_toolchain_file_sha256)
+
+# Built in a folder that changes with the cache's place, which must not show
+# in the program (cmake/reproducible.cmake): its name is mapped away.
+set(wexel_deps_prefix_map "-ffile-prefix-map=<deps>=deps")
+string(SHA256 wexel_deps_key "${WEXEL_SDL2_ORIG_SHA256};${WEXEL_SDL2_SOURCE_VERSION};\
+${WEXEL_SDL2_SOURCE_DSC_SHA256};${WEXEL_SDL2_SOURCE_DEBIAN_SHA256};${WEXEL_PNG_ORIG_SHA256};\
+${WEXEL_PNG_SOURCE_VERSION};${WEXEL_PNG_SOURCE_DSC_SHA256};${WEXEL_PNG_SOURCE_DEBIAN_SHA256};\
+${WEXEL_SDL2_OPTIONS};${WEXEL_PNG_OPTIONS};${wexel_deps_toolchain};${wexel_toolchain_file_sha256};\
+${wexel_deps_prefix_map}")
+string(SUBSTRING ${wexel_deps_key} 0 24 wexel_deps_key)
+set(WEXEL_DEPS_DIR ${wexel_deps_cache}/${wexel_deps_key})
+set(WEXEL_DEPS_PREFIX ${WEXEL_DEPS_DIR}/prefix)
+# What went into the libraries and what came out, for the release's build record.
+set(WEXEL_DEPS_RECORD ${WEXEL_DEPS_DIR}/record.txt CACHE INTERNAL "")
+
+# Unpacks a fetched source, with Debian's patches applied, into <work>/src/<name>.
+function(wexel_unpack_source dsc work name)
+  file(MAKE_DIRECTORY ${work}/src)
+  wexel_run(dpkg-source --no-check -q -x ${dsc} ${work}/src/${name})
+endfunction()
+
+function(wexel_build_dependency work name)
+  set(build ${work}/build/${name})
+  string(REPLACE "<deps>" "${work}" flags "${wexel_deps_prefix_map}")
+  wexel_run(${CMAKE_COMMAND} -S ${work}/src/${name} -B ${build} -G ${CMAKE_GENERATOR}
             -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
-            -DCMAKE_INSTALL_PREFIX=${WEXEL_DEPS_PREFIX} -DCMAKE_C_FLAGS=${WEXEL_DEPS_FLAGS} ${ARGN})
+            -DCMAKE_INSTALL_PREFIX=${work}/prefix -DCMAKE_C_FLAGS=${flags} ${ARGN})
   wexel_run(${CMAKE_COMMAND} --build ${build} --parallel 2)
   wexel_run(${CMAKE_COMMAND} --install ${build})
 endfunction()
 
-if(NOT EXISTS ${WEXEL_DEPS_STAMP})
-  message(STATUS "Building SDL2 and libpng for Windows into ${WEXEL_DEPS_DIR} (once)")
-  file(REMOVE_RECURSE ${WEXEL_DEPS_PREFIX})
-  wexel_fetch_source(${WEXEL_SDL2_SOURCE_PACKAGE} "${WEXEL_SDL2_VERSION_PATTERN}" ${WEXEL_SDL2_ORIG}
-                     ${WEXEL_SDL2_ORIG_SHA256} sdl2)
-  wexel_fetch_source(${WEXEL_PNG_SOURCE_PACKAGE} "${WEXEL_PNG_VERSION_PATTERN}" ${WEXEL_PNG_ORIG}
-                     ${WEXEL_PNG_ORIG_SHA256} png)
-  wexel_build_dependency(sdl2 ${WEXEL_SDL2_OPTIONS})
-  wexel_build_dependency(png ${WEXEL_PNG_OPTIONS})
-  file(TOUCH ${WEXEL_DEPS_STAMP})
+# The libraries are made in a folder of their own and moved into place whole,
+# so that a build stopped half-way leaves nothing that looks finished.
+if(NOT EXISTS ${WEXEL_DEPS_RECORD})
+  set(work ${wexel_deps_cache}/${wexel_deps_key}.partial)
+  message(STATUS "Building SDL2 and libpng for Windows into ${WEXEL_DEPS_DIR} (once per machine)")
+  file(REMOVE_RECURSE ${work} ${WEXEL_DEPS_DIR})
+  message(STATUS "Windows dependencies: ${WEXEL_SDL2_SOURCE_PACKAGE} ${WEXEL_SDL2_SOURCE_VERSION}, "
+                 "${WEXEL_PNG_SOURCE_PACKAGE} ${WEXEL_PNG_SOURCE_VERSION}")
+  wexel_unpack_source(${WEXEL_SDL2_SOURCE_DSC} ${work} sdl2)
+  wexel_unpack_source(${WEXEL_PNG_SOURCE_DSC} ${work} png)
+  wexel_build_dependency(${work} sdl2 ${WEXEL_SDL2_OPTIONS})
+  wexel_build_dependency(${work} png ${WEXEL_PNG_OPTIONS})
+  file(SHA256 ${work}/prefix/lib/libSDL2.a sdl2_sha256)
+  file(SHA256 ${work}/prefix/lib/libpng16.a png_sha256)
+  set(record
+    "Windows-Source: ${WEXEL_SDL2_SOURCE_PACKAGE} ${WEXEL_SDL2_SOURCE_VERSION} dsc-sha256 ${WEXEL_SDL2_SOURCE_DSC_SHA256} debian-sha256 ${WEXEL_SDL2_SOURCE_DEBIAN_SHA256}"
+    "Windows-Source: ${WEXEL_PNG_SOURCE_PACKAGE} ${WEXEL_PNG_SOURCE_VERSION} dsc-sha256 ${WEXEL_PNG_SOURCE_DSC_SHA256} debian-sha256 ${WEXEL_PNG_SOURCE_DEBIAN_SHA256}"
+    "Windows-Library: libSDL2.a sha256 ${sdl2_sha256}"
+    "Windows-Library: libpng16.a sha256 ${png_sha256}")
+  list(JOIN record "\n" record)
+  file(WRITE ${work}/record.txt "${record}\n")
+  # Only what the program links is kept: the unpacked sources and build trees go.
+  file(REMOVE_RECURSE ${work}/src ${work}/build)
+  file(RENAME ${work} ${WEXEL_DEPS_DIR})
 endif()
+file(LOCK ${wexel_deps_cache}/lock RELEASE)
 
 find_package(SDL2 CONFIG REQUIRED PATHS ${WEXEL_DEPS_PREFIX} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 

@@ -6,6 +6,7 @@
 #   wexel-saver-<version>.tar.gz                       the commit's source (git archive)
 #   wexel-saver-<version>-linux-<arch>-symbols.tar.xz  the Linux binaries' symbols
 #   wexel-saver-<version>-win64-symbols.zip            the Windows program unstripped
+#   wexel-saver-<version>.buildinfo                    the build record: what they were built from and with
 #   SHA256SUMS                                         the checksums of all of them
 # Every file but the source archive is built in build/release by
 # scripts/build_downloads.sh, the same bytes from any build of the commit
