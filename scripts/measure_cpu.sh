@@ -34,9 +34,8 @@ server=""
 cleanup() { if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if [ -z "$display_number" ]; then
-  display_number=90
-  while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
-  server=$(scripts/virtual_display.sh "$display_number")
+  read -r display server < <(scripts/virtual_display.sh)
+  display_number=${display#:}
 fi
 export DISPLAY=":${display_number}"
 # An older build finds the second monitor only once the server has probed

@@ -31,9 +31,8 @@ display_server=""
 cleanup() { if [ -n "$display_server" ]; then kill "$display_server" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if [ -z "$display_number" ]; then
-  display_number=71
-  while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
-  display_server=$(scripts/virtual_display.sh "$display_number")
+  read -r display display_server < <(scripts/virtual_display.sh)
+  display_number=${display#:}
   # A program started in the first seconds after xrandr has set the second
   # monitor up is sometimes told of one only.
   sleep 10

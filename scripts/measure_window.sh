@@ -4,7 +4,8 @@
 # (five runs), the frame-rate report of --window --fps over 30 seconds, and
 # the resident memory of --window after 10 seconds and after 10 minutes.
 # Usage: scripts/measure_window.sh [--quick] [--display NUMBER] [--program PATH]
-#   --quick skips the 10 minutes; --display picks the virtual display's number;
+#   --quick skips the 10 minutes; --display uses a display of
+#   scripts/virtual_display.sh already running instead of starting one;
 #   --program measures another build of the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,10 +36,9 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -z "$display_number" ]; then
-  display_number=71
-  while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
+  read -r display display_server < <(scripts/virtual_display.sh)
+  display_number=${display#:}
 fi
-display_server=$(scripts/virtual_display.sh "$display_number")
 export DISPLAY=":${display_number}"
 
 echo "first drawn frame of --window, ms (five runs):"

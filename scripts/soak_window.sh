@@ -4,6 +4,7 @@
 # time, across scene changes, and prints the resident memory every ten
 # seconds, then the growth from the first minute's end to the last reading.
 # Usage: scripts/soak_window.sh [--minutes N] [--display NUMBER] [--program PATH] [--seed S] [--saver]
+#   --display uses a display of scripts/virtual_display.sh already running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=20
@@ -35,10 +36,9 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ -z "$display_number" ]; then
-  display_number=71
-  while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
+  read -r display display_server < <(scripts/virtual_display.sh)
+  display_number=${display#:}
 fi
-display_server=$(scripts/virtual_display.sh "$display_number")
 export DISPLAY=":${display_number}"
 
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Starts a virtual X display with two monitors side by side, 1024x768 each, and
-# prints its server's process id. Usage: scripts/virtual_display.sh NUMBER
+# prints its name and its server's process id (":12 4567").
+# Usage: scripts/virtual_display.sh
 #
-# Xorg with the dummy driver, not Xvfb: the windowing layer (SDL 2.26) finds
-# displays through RandR outputs, and Xvfb has a single output whatever its
-# layout (its RandR "monitors" and extra X screens are not displays to SDL, or
-# leave every window on the first screen).
+# Xorg itself picks a free display number (-displayfd) and names it once it
+# takes connections: a number found free and then started on could be taken
+# in between by another server started at the same moment.
+#
+# Xorg with the dummy driver, not Xvfb: every output of the dummy driver is a
+# RandR output with modes of its own, where Xvfb has a single output whatever
+# its layout, so only Xorg lets the tests add, remove and change monitors as
+# a desktop does.
 set -euo pipefail
-number=$1
-work=$(mktemp -d "/tmp/wexel-display-${number}.XXXXXX")
+work=$(mktemp -d -t wexel-display.XXXXXX)
 cat >"$work/xorg.conf" <<'CONF'
 Section "ServerFlags"
   Option "AutoAddDevices" "false"
@@ -29,19 +33,20 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-Xorg ":${number}" -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
-  >"$work/xorg.out" 2>&1 &
+mkfifo "$work/ready"
+Xorg -displayfd 3 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
+  >"$work/xorg.out" 2>&1 3>"$work/ready" &
 server=$!
-for _ in $(seq 1 100); do
-  if DISPLAY=":${number}" xdpyinfo >/dev/null 2>&1; then break; fi
-  if ! kill -0 "$server" 2>/dev/null; then
-    echo "virtual_display: Xorg did not start; see $work/xorg.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+# Xorg writes the number when it is ready for clients; if it ends first, the
+# pipe ends empty.
+number=""
+read -r number <"$work/ready" || true
+if [ -z "$number" ]; then
+  echo "virtual_display: Xorg did not start; see $work/xorg.log" >&2
+  exit 1
+fi
 # The second output reports no monitor, so it has no modes until given one.
 DISPLAY=":${number}" xrandr --addmode DUMMY1 1024x768
 DISPLAY=":${number}" xrandr --output DUMMY0 --mode 1024x768 --pos 0x0 \
   --output DUMMY1 --mode 1024x768 --pos 1024x0 >/dev/null
-echo "$server"
+echo ":$number $server"

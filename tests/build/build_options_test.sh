@@ -36,14 +36,15 @@ build() {
   shift
   arguments=("$@")
   local folder="$work/$name" started=$SECONDS
+  # CMake reads CXX and the flags' variables only when a folder is first
+  # configured: a kept folder would build with what it was given last time.
+  rm -rf "$folder"
   if ! env "${environment[@]}" cmake -S "$source" -B "$folder" -DWEXEL_TESTS=OFF -DWEXEL_BENCHMARKS=OFF \
     "${arguments[@]}" >"$folder.log" 2>&1; then
     fail "$name: cmake failed: $(tail -n 20 "$folder.log")"
   fi
   grep -qx 'WEXEL_WARNINGS_AS_ERRORS:BOOL=OFF' "$folder/CMakeCache.txt" ||
     fail "$name: a plain configure makes warnings errors"
-  # A file built before would show no warning again: from clean.
-  cmake --build "$folder" --target clean >/dev/null
   if ! cmake --build "$folder" --target wexel-saver --parallel 2 >>"$folder.log" 2>&1; then
     fail "$name: the build failed: $(grep -A8 -m1 'error' "$folder.log")"
   fi

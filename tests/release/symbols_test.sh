@@ -5,19 +5,26 @@
 # whose symbols and line tables turn an address of the program into a place
 # in our source.
 # Usage: tests/release/symbols_test.sh LINUX_BUILD WINDOWS_BUILD
-# (built, with their downloads made: tests/release/reproducible_test.sh makes
-# the Linux ones)
+# (built; the downloads it reads are made if they are not there)
 set -euo pipefail
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 
 fail() { echo "symbols_test: $*" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/wexel-symbols.XXXXXX)
+work=$(mktemp -d -t wexel-symbols.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
+
+# The downloads read below, made where they are missing (up to date, the
+# targets build nothing).
+cmake --build "$windows" --target windows_downloads >/dev/null
+cmake --build "$linux" --target linux_symbols >/dev/null
+if [ ! -f "$linux/wexel-saver_${version}_$arch.deb" ]; then
+  (cd "$linux" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack failed in $linux: $(cat "$work/cpack.log")"
+fi
 
 # The address of main in a twin, and the source line addr2line gives for it.
 main_line() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,16 @@ bool shows_windows(Display* x, SaverProcess& saver, const std::vector<ScreenRect
 // A virtual display of its own, with the two monitors the script sets up;
 // stopped with the test.
 struct FreshServer {
-    explicit FreshServer(int number)
+    // Xorg picks the display's number itself.
+    FreshServer()
     {
-        std::unique_ptr<FILE, int (*)(FILE*)> started(
-            popen((std::string(WEXEL_VIRTUAL_DISPLAY) + " " + std::to_string(number)).c_str(), "r"), pclose);
-        if (started && std::fscanf(started.get(), "%d", &pid) != 1) pid = -1;
+        std::unique_ptr<FILE, int (*)(FILE*)> started(popen(WEXEL_VIRTUAL_DISPLAY, "r"), pclose);
+        int number = -1;
+        if (started && std::fscanf(started.get(), ":%d %d", &number, &pid) == 2) {
+            name = ":" + std::to_string(number);
+        } else {
+            pid = -1;
+        }
     }
     FreshServer(const FreshServer&) = delete;
     FreshServer& operator=(const FreshServer&) = delete;
@@ -73,6 +79,27 @@ struct FreshServer {
         if (pid > 0) kill(pid, SIGTERM);
     }
     pid_t pid = -1;
+    std::string name;
+};
+
+// Points DISPLAY elsewhere for a scope, and back at the test's own display after.
+struct DisplayFor {
+    explicit DisplayFor(const std::string& name)
+    {
+        if (const char* own = std::getenv("DISPLAY")) saved = own;
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    DisplayFor(const DisplayFor&) = delete;
+    DisplayFor& operator=(const DisplayFor&) = delete;
+    ~DisplayFor()
+    {
+        if (saved) {
+            setenv("DISPLAY", saved->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    std::optional<std::string> saved;
 };
 
 class Displays : public testing::Test {
@@ -134,11 +161,9 @@ TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
 // probe its outputs; the monitor shows all the same, and must be covered.
 TEST(FreshDisplay, SaverCoversAMonitorWhoseOutputWasNotProbed)
 {
-    int number = 140;
-    while (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
-    const FreshServer server(number);
+    const FreshServer server;
     ASSERT_GT(server.pid, 0);
-    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+    const DisplayFor fresh(server.name);
     XConnection x = open_x();
     ASSERT_TRUE(x);
 
