@@ -143,6 +143,7 @@ TEST(WineSnapshot, NoAdapterEndsWithItsLine)
     ASSERT_TRUE(status.has_value()) << "still running after two minutes";
     EXPECT_EQ(*status, 1);
     EXPECT_EQ(windows.err(), "wexel-saver: no graphics adapter found\n");
+    wait_for_wine_prefix();
 }
 
 // Wine shows a file nobody may write as read-only, as `attrib +r` would mark

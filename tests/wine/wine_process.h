@@ -147,6 +147,16 @@ inline Finished run_to_end(const std::vector<std::string>& command, const std::s
     return Finished{.status = status, .out = child.out(), .err = child.err()};
 }
 
+// Waits until every program of the build's prefix has ended, and Wine's
+// server with them. A program run without an X display leaves the prefix's
+// desktop without one for as long as the server lives, and every program
+// started meanwhile would find no GPU adapter.
+inline void wait_for_wine_prefix()
+{
+    const Finished waited = run_to_end({WEXEL_WINE_RUN, windows_build + "/wine", "--wait"});
+    EXPECT_EQ(waited.status, 0) << waited.err;
+}
+
 // Where a prefix named to scripts/wine_run.sh lies on this side: under a
 // second Wine's root (scripts/wine10.sh) the script keeps a prefix of its
 // own beside the named one, since a prefix belongs to one Wine version.
