@@ -8,7 +8,7 @@
 #include <span>
 
 // An adapter of the first back end (of backend_order() for Any, else the one
-// pinned) that offers one; "no graphics adapter found" when none does.
+// pinned) that offers one; no_adapter() when none does.
 inline Result<Adapter> request_adapter(WGPUInstance instance, const AdapterRequest& request)
 {
     const std::span<const GpuBackend> backends =
@@ -18,7 +18,7 @@ inline Result<Adapter> request_adapter(WGPUInstance instance, const AdapterReque
             return adapter;
         }
     }
-    return failure("no graphics adapter found");
+    return no_adapter();
 }
 
 // Hooks under which the library refuses every device of the back end, as it
