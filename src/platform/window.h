@@ -77,18 +77,27 @@ struct SurfaceSource {
     std::variant<XlibSurface, WindowsSurface> native;
 };
 
-// Every display the system shows now, in its order (the primary first);
-// empty when it cannot list them. On X these are the server's monitors as
-// they are set, whether or not it has probed their outputs since.
-std::vector<DisplayInfo> list_displays(EventLoop& loop);
+// Every display the system shows, as the loop last listed them: when it
+// started, and again whenever the system told of a change. In the system's
+// order: on X the primary first; on Windows EnumDisplayMonitors' order, which
+// promises none. Empty when they cannot be listed. On X these are the
+// server's monitors as they are set, whether or not it has probed their
+// outputs since.
+const std::vector<DisplayInfo>& current_displays(EventLoop& loop);
 
 // Moves and sizes a full-screen window onto a display whose size or place
 // changed; the window's Resized event follows.
 void fit_to_display(NativeWindow& window, const DisplayInfo& display);
 
-// The refresh rate of the display the window is on, in hertz; 0 when the
-// system does not say.
-double refresh_rate(EventLoop& loop, const NativeWindow& window);
+// Where a window is: its top left corner and its size, physical pixels. A
+// window inside another program's window has its corner within that window.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    PixelSize size;
+    bool operator==(const WindowPlace&) const = default;
+};
+WindowPlace window_place(const NativeWindow& window);
 
 // The client area of another program's window in physical pixels; 0 x 0 when
 // it cannot be read (the window does not exist, for one).

@@ -22,7 +22,11 @@ DisplayPlan plan_displays(const std::vector<CoveredDisplay>& covered, const std:
             continue;
         }
         taken[found] = true;
-        if (!same_place(now[found], window.display)) plan.fit.emplace_back(window.window, now[found]);
+        if (!same_place(now[found], window.display)) {
+            plan.fit.emplace_back(window.window, now[found]);
+        } else if (now[found].refresh_hz != window.display.refresh_hz) {
+            plan.retimed.emplace_back(window.window, now[found]);
+        }
     }
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (!taken[i]) plan.open.push_back(now[i]);

@@ -16,6 +16,7 @@ struct CoveredDisplay {
 struct DisplayPlan {
     std::vector<WindowId> close;                        // their monitor is gone
     std::vector<std::pair<WindowId, DisplayInfo>> fit;  // their monitor moved or changed its size
+    std::vector<std::pair<WindowId, DisplayInfo>> retimed;  // their monitor changed only its refresh rate
     std::vector<DisplayInfo> open;                      // monitors without a window, in the system's order
     bool operator==(const DisplayPlan&) const = default;
 };

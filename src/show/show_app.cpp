@@ -10,6 +10,7 @@
 #include "render/gpu_device.h"
 #include "show/display_plan.h"
 #include "show/frame_pacing.h"
+#include "show/window_display.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Result<std::vector<MadeWindow>> make_windows(EventLoop& loop, const Options& opt
         requests.push_back({.title = window_title, .placement = OrdinaryWindow{.width = 1280, .height = 720}});
         break;
     case WindowedKind::Saver: {
-        const std::vector<DisplayInfo> displays = list_displays(loop);
+        const std::vector<DisplayInfo>& displays = current_displays(loop);
         for (const DisplayInfo& display : displays) requests.push_back(full_screen_request(display));
         covered.assign(displays.begin(), displays.end());
         if (displays.empty()) requests.push_back({.title = window_title, .placement = FullScreenWindow{}});
@@ -116,9 +117,20 @@ void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
     request_redraw(loop, id, window.next_frame);
 }
 
+// The rate of the monitor a saver window covers; for another window, of the
+// monitor it is on.
 void follow_refresh_rate(EventLoop& loop, WindowShow& window)
 {
-    window.frame_period_ns = frame_period_ns(refresh_rate(loop, *window.window));
+    double refresh_hz = 0.0;
+    if (window.display) {
+        refresh_hz = window.display->refresh_hz;
+    } else {
+        const std::vector<DisplayInfo>& displays = current_displays(loop);
+        if (const std::optional<std::size_t> on = display_of_window(displays, window_place(*window.window))) {
+            refresh_hz = displays[*on].refresh_hz;
+        }
+    }
+    window.frame_period_ns = frame_period_ns(refresh_hz);
 }
 
 // Gives a made window its show, GPU state and first redraw.
@@ -195,22 +207,31 @@ void ShowApp::displays_changed(EventLoop& loop)
         for (const auto& [id, window] : windows) {
             covered.push_back(CoveredDisplay{.window = id, .display = window.display.value_or(DisplayInfo{})});
         }
-        const DisplayPlan plan = plan_displays(covered, list_displays(loop));
-        for (const WindowId id : plan.close) {
-            hide_window(*windows.at(id).window);
-            windows.erase(id);
-        }
-        for (const auto& [id, display] : plan.fit) {
-            WindowShow& window = windows.at(id);
-            fit_to_display(*window.window, display);
-            window.display = display;
-        }
+        const DisplayPlan plan = plan_displays(covered, current_displays(loop));
+        // The new windows first: while their GPU set-up takes its time, the
+        // old ones still cover the screen.
         for (const DisplayInfo& display : plan.open) {
             Result<WindowHandle> window = create_window(loop, full_screen_request(display));
             if (!window) return fail(*this, loop, window.error());
             MadeWindow made{.window = std::move(window.value()), .display = display};
             if (Status set = set_up(*this, loop, std::move(made)); !set) return fail(*this, loop, set.error());
         }
+        for (const auto& [id, display] : plan.fit) {
+            WindowShow& window = windows.at(id);
+            fit_to_display(*window.window, display);
+            window.display = display;
+            follow_refresh_rate(loop, window);
+        }
+        for (const auto& [id, display] : plan.retimed) {
+            WindowShow& window = windows.at(id);
+            window.display = display;
+            follow_refresh_rate(loop, window);
+        }
+        for (const WindowId id : plan.close) {
+            hide_window(*windows.at(id).window);
+            windows.erase(id);
+        }
+        return;
     }
     for (auto& [id, window] : windows) follow_refresh_rate(loop, window);
 }

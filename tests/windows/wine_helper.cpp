@@ -13,10 +13,18 @@
 //   wine_helper awake    asks Windows to keep the display on, then lets it
 //                        go again, as a program that holds the screen awake
 //                        does; status 0.
+//   wine_helper display_change N
+//                        waits up to 60 s until the system lists N monitors,
+//                        then sends every top-level window titled "Wexel" the
+//                        message of a change of the monitors and waits until
+//                        each has taken it; status 1 when the monitors did not
+//                        come to N or there was no such window.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -113,6 +121,42 @@ int run_awake()
     return 0;
 }
 
+// Sends every top-level window titled Wexel the message Windows sends when a
+// monitor comes, goes or changes its mode, and waits until each has taken it.
+BOOL CALLBACK tell_display_change(HWND window, LPARAM told)
+{
+    wchar_t text[64] = {};
+    GetWindowTextW(window, text, 64);
+    if (std::wcscmp(text, L"Wexel") != 0) return TRUE;
+    const LPARAM size = MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(window, WM_DISPLAYCHANGE, 32, size, SMTO_ABORTIFHUNG, 10000, &result) != 0) {
+        ++*reinterpret_cast<int*>(told);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK count_monitor(HMONITOR, HDC, LPRECT, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int run_display_change(int monitors)
+{
+    // The system takes a moment to learn of a change made outside it.
+    for (int tries = 0;; ++tries) {
+        int count = 0;
+        EnumDisplayMonitors(nullptr, nullptr, count_monitor, reinterpret_cast<LPARAM>(&count));
+        if (count == monitors) break;
+        if (tries == 600) return 1;
+        Sleep(100);
+    }
+    int told = 0;
+    EnumWindows(tell_display_change, reinterpret_cast<LPARAM>(&told));
+    return told > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +165,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "box") == 0) return run_box();
     if (argc == 2 && std::strcmp(argv[1], "version") == 0) return run_version();
     if (argc == 2 && std::strcmp(argv[1], "awake") == 0) return run_awake();
-    std::fprintf(stderr, "usage: wine_helper parent|box|version|awake\n");
+    if (argc == 3 && std::strcmp(argv[1], "display_change") == 0) return run_display_change(std::atoi(argv[2]));
+    std::fprintf(stderr, "usage: wine_helper parent|box|version|awake|display_change N\n");
     return 2;
 }

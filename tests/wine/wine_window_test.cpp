@@ -202,8 +202,10 @@ TEST_F(WineWindows, NoModeAsksWindowsToKeepTheDisplayOrTheSystemAwake)
     }
 }
 
-// Wine passes a change of the X server's monitors on to its programs as
-// WM_DISPLAYCHANGE.
+// The saver lists the monitors again when Windows says they changed, with
+// WM_DISPLAYCHANGE to every top-level window. Wine 8 lists a change of the
+// X server's monitors but sends no such message, so the test sends it after
+// each change, as Windows would.
 TEST_F(WineWindows, SaverFollowsAMonitorThatGoesAndComesBack)
 {
     ASSERT_TRUE(xrandr(both_monitors));
@@ -219,10 +221,15 @@ TEST_F(WineWindows, SaverFollowsAMonitorThatGoesAndComesBack)
         std::sort(found.begin(), found.end());
         return found;
     };
+    const auto tell_the_saver = [](const char* monitors) {
+        return run_to_end(under_wine("wine_helper.exe", {"display_change", monitors})).status;
+    };
     ASSERT_TRUE(xrandr("--output DUMMY1 --off"));
+    ASSERT_EQ(tell_the_saver("1"), 0);
     EXPECT_TRUE(eventually([&] { return lefts() == std::vector<int>{0} || !saver.running(); }, 30s))
         << windows_named(x.get(), title).size() << " windows; " << saver.err();
     ASSERT_TRUE(xrandr(both_monitors));
+    ASSERT_EQ(tell_the_saver("2"), 0);
     EXPECT_TRUE(eventually([&] { return lefts() == std::vector<int>{0, 1024} || !saver.running(); }, 30s))
         << windows_named(x.get(), title).size() << " windows; " << saver.err();
     EXPECT_EQ(wait_for_drawn_windows(saver, 2).size(), 2u);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display_change.h"
+
 namespace {
 
 void dispatch(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
@@ -101,17 +103,31 @@ void wait_for_input(EventLoop& loop, EventLoopApp& app, MonotonicTime now)
     if (SDL_WaitEventTimeout(&event, wait_ms) != 0) dispatch(loop, app, event);
 }
 
+// Lists the monitors again once the system has said they may have changed,
+// and tells the app when they did.
+void follow_displays(EventLoop& loop, EventLoopApp& app)
+{
+    SdlLoop& shared = sdl_loop(loop);
+    watch_displays(loop);
+    if (!std::exchange(shared.displays_noticed, false) || shared.exit_requested) return;
+    std::vector<DisplayInfo> now = list_displays(loop);
+    if (!displays_differ(shared.displays, now)) return;
+    shared.displays = std::move(now);
+    app.displays_changed(loop);
+}
+
 }  // namespace
 
 Status run_event_loop(EventLoop& loop, EventLoopApp& app)
 {
     SdlLoop& shared = sdl_loop(loop);
+    shared.displays = list_displays(loop);
     app.resumed(loop);
     std::vector<WindowId> turns;
     while (!shared.exit_requested) {
         read_input(loop, app);
         watch_windows_of_other_programs(loop, app);
-        if (std::exchange(shared.displays_changed, false) && !shared.exit_requested) app.displays_changed(loop);
+        follow_displays(loop, app);
         // Redraws asked for while drawing come in a later iteration, after
         // that iteration's input.
         const MonotonicTime now = monotonic_now();
@@ -134,6 +150,11 @@ Status run_event_loop(EventLoop& loop, EventLoopApp& app)
         turns.clear();
     }
     return success();
+}
+
+const std::vector<DisplayInfo>& current_displays(EventLoop& loop)
+{
+    return sdl_loop(loop).displays;
 }
 
 void request_exit(EventLoop& loop)

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/window.h"
 
 union SDL_Event;
 
@@ -20,7 +21,11 @@ struct PendingRedraw {
 // What the shared part of the loop keeps, on every system.
 struct SdlLoop {
     bool exit_requested = false;
-    bool displays_changed = false;
+    // The system said its monitors may have changed; the loop lists them
+    // again at the end of the turn.
+    bool displays_noticed = false;
+    // The monitors as last listed.
+    std::vector<DisplayInfo> displays;
     // Whether the last raw window-system event was a real key event; SDL's
     // key events made up for keys held while the focus moved have none
     // before them.
@@ -45,6 +50,13 @@ void send_window_event(EventLoop& loop, EventLoopApp& app, WindowId window, cons
 // size changes and pointer motion (whose scaling differs). False for an event
 // it leaves to the shared part.
 bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& event);
+
+// The monitors as the system has them now.
+std::vector<DisplayInfo> list_displays(EventLoop& loop);
+
+// Called each turn after the input: notes in displays_noticed whatever the
+// system said of its monitors outside the events SDL delivers.
+void watch_displays(EventLoop& loop);
 
 // Called each turn after the input: reports the windows that ended without
 // SDL saying so and, where a system's previews follow their host's size,

@@ -46,3 +46,14 @@ void set_cursor_visible(NativeWindow&, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
+
+WindowPlace window_place(const NativeWindow& window)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(sdl_window(window), &x, &y);
+    SDL_GetWindowSizeInPixels(sdl_window(window), &width, &height);
+    return WindowPlace{.x = x, .y = y, .size = pixel_size(width, height)};
+}

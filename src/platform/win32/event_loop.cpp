@@ -34,8 +34,8 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
         loop.shared.last_message_was_key = is_key_message(event.syswm.msg->msg.win.msg);
         if (event.syswm.msg->msg.win.msg == WM_DESTROY) send_destroyed(loop, app, event.syswm.msg->msg.win.hwnd);
         // Sent to every top-level window when a monitor comes, goes or
-        // changes its mode.
-        if (event.syswm.msg->msg.win.msg == WM_DISPLAYCHANGE) loop.shared.displays_changed = true;
+        // changes its mode: the monitors are listed again only then.
+        if (event.syswm.msg->msg.win.msg == WM_DISPLAYCHANGE) loop.shared.displays_noticed = true;
         return true;
     case SDL_WINDOWEVENT: {
         if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
@@ -58,15 +58,6 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 // lives in goes away, which another program does: that is asked each turn.
 void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 {
-    if (const MonotonicTime now = monotonic_now(); now.nanoseconds >= loop.next_display_check.nanoseconds) {
-        constexpr std::int64_t display_check_ns = 1'000'000'000;
-        loop.next_display_check.nanoseconds = now.nanoseconds + display_check_ns;
-        std::vector<DisplayInfo> displays = list_displays(loop);
-        if (displays != loop.displays) {
-            loop.displays = std::move(displays);
-            loop.shared.displays_changed = true;
-        }
-    }
     for (std::size_t i = 0; i < loop.watched.size() && !loop.shared.exit_requested; ++i) {
         const WatchedWindow& watched = loop.watched[i];
         if (!IsWindow(watched.hwnd) || (watched.parent != nullptr && !IsWindow(watched.parent))) {
@@ -74,6 +65,10 @@ void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
         }
     }
 }
+
+// The system's word of a change, WM_DISPLAYCHANGE, comes with the window
+// messages (dispatch_system_event): there is nothing else to look at.
+void watch_displays(EventLoop&) {}
 
 SdlLoop& sdl_loop(EventLoop& loop)
 {
@@ -96,8 +91,5 @@ void set_system_hints()
 Result<EventLoopHandle> make_event_loop()
 {
     if (Status started = start_sdl(); !started) return started.error();
-    EventLoopHandle loop(new EventLoop{});
-    loop->displays = list_displays(*loop);
-    loop->next_display_check = monotonic_now();
-    return loop;
+    return EventLoopHandle(new EventLoop{});
 }

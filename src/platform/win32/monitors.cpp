@@ -45,11 +45,3 @@ std::vector<DisplayInfo> list_displays(EventLoop&)
     EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&displays));
     return displays;
 }
-
-double refresh_rate(EventLoop&, const NativeWindow& window)
-{
-    MONITORINFOEXW monitor{};
-    monitor.cbSize = sizeof(MONITORINFOEXW);
-    if (!GetMonitorInfoW(MonitorFromWindow(window.hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return 0.0;
-    return monitor_refresh(monitor);
-}

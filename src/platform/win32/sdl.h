@@ -24,10 +24,6 @@ struct WatchedWindow {
 struct EventLoop {
     SdlLoop shared;
     std::vector<WatchedWindow> watched;
-    // The monitors as last looked at, and when to look again: a change can
-    // come without WM_DISPLAYCHANGE (Wine sends none).
-    std::vector<DisplayInfo> displays;
-    MonotonicTime next_display_check;
 };
 
 struct NativeWindow {

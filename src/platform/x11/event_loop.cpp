@@ -43,6 +43,11 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
                           Resized{.width = size.width, .height = size.height});
         return true;
     }
+    case SDL_DISPLAYEVENT:
+        // Without RandR 1.5 the monitors are SDL's list: SDL's word that a
+        // monitor came or went is the notice.
+        if (loop.monitors == nullptr) loop.shared.displays_noticed = true;
+        return true;
     case SDL_MOUSEMOTION: {
         SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID);
         if (window == nullptr) return true;
@@ -62,7 +67,6 @@ bool dispatch_system_event(EventLoop& loop, EventLoopApp& app, const SDL_Event& 
 // its last size only.
 void watch_windows_of_other_programs(EventLoop& loop, EventLoopApp& app)
 {
-    watch_monitors(loop);
     if (loop.foreign == nullptr) return;
     std::vector<std::pair<HostedWindow, PixelSize>> resized;
     while (!loop.shared.exit_requested && XPending(loop.foreign) > 0) {

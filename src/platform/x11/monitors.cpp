@@ -78,14 +78,16 @@ std::string atom_name(::Display* x, Atom atom)
     return x;
 }
 
-void watch_monitors(EventLoop& loop)
+void watch_displays(EventLoop& loop)
 {
+    // Without RandR 1.5 the monitors are SDL's list, and SDL's own display
+    // events are the notice (dispatch_system_event).
     if (loop.monitors == nullptr) return;
     while (XPending(loop.monitors) > 0) {
         XEvent x{};
         XNextEvent(loop.monitors, &x);
         if (x.type == loop.randr_event_base + RRScreenChangeNotify || x.type == loop.randr_event_base + RRNotify) {
-            loop.shared.displays_changed = true;
+            loop.shared.displays_noticed = true;
         }
     }
 }
@@ -128,28 +130,4 @@ std::vector<DisplayInfo> list_displays(EventLoop& loop)
     }
     XRRFreeMonitors(monitors);
     return displays;
-}
-
-double refresh_rate(EventLoop& loop, const NativeWindow& window)
-{
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowPosition(window.sdl, &left, &top);
-    SDL_GetWindowSizeInPixels(window.sdl, &width, &height);
-    // A preview's position is within its host; the host's own place is not
-    // worth the round trips: it is on some monitor, and on most systems they
-    // all run at one rate.
-    const int centre_x = left + width / 2;
-    const int centre_y = top + height / 2;
-    const std::vector<DisplayInfo> displays = list_displays(loop);
-    for (const DisplayInfo& display : displays) {
-        if (centre_x >= display.x && centre_y >= display.y &&
-            centre_x < display.x + static_cast<int>(display.width) &&
-            centre_y < display.y + static_cast<int>(display.height)) {
-            return display.refresh_hz;
-        }
-    }
-    return displays.empty() ? 0.0 : displays.front().refresh_hz;
 }

@@ -30,7 +30,9 @@ struct EventLoop {
     // opened when the first one is needed.
     ::Display* foreign = nullptr;
     // A connection of our own that hears of the monitors' changes (RandR's
-    // events) and lists them; null when RandR is missing.
+    // events) and lists them; null without RandR 1.5, when the monitors are
+    // SDL's list and followed as SDL hears of them (monitors that come and
+    // go; SDL takes no notice of a new mode).
     ::Display* monitors = nullptr;
     int randr_event_base = 0;
     SdlLoop shared;
@@ -67,6 +69,3 @@ struct NativeWindow {
 // Opens the connection that watches the monitors, with RandR's event base;
 // null when the server has no RandR 1.5.
 ::Display* open_monitor_connection(int& randr_event_base);
-
-// Reads the monitors' change notices that arrived; sets displays_changed.
-void watch_monitors(EventLoop& loop);
