@@ -81,6 +81,9 @@ TEST(EndingSignals, EndEveryModeAtOnceWithTheSignalsStatus)
 {
     const XConnection x = open_x();
     ASSERT_TRUE(x) << "no X display: the window tests run under scripts/test.sh";
+    // The tree is walked while the modes' windows come and go: a window gone
+    // between its listing and the question about it is no error of the test.
+    XSetErrorHandler(ignore_x_error);
     const Window host = make_host_window(x.get(), 0, 0, 320, 240);
     const std::string picture = testing::TempDir() + "wexel_signals_" + std::to_string(getpid()) + ".png";
 
