@@ -20,7 +20,7 @@ struct BoxSeen {
 BoxSeen box_of(const std::vector<std::string>& saver_command, const std::vector<std::string>& environment = {})
 {
     ChildProcess saver(saver_command, "", environment);
-    const Finished helper = run_to_end(under_wine("wine_helper.exe", {"box"}));
+    const Finished helper = box_shown_by(saver, under_wine("wine_helper.exe", {"box"}));
     const std::optional<int> status = saver.exit_status();
     return {.helper = helper, .saver = {.status = status, .out = saver.out(), .err = saver.err()}};
 }

@@ -147,6 +147,19 @@ inline Finished run_to_end(const std::vector<std::string>& command, const std::s
     return Finished{.status = status, .out = child.out(), .err = child.err()};
 }
 
+// Reads and closes the box captioned "Wexel" that a program which ends with
+// its box puts up, through wine_helper's box command (given whole, in the
+// prefix it must look in). The helper looks for a minute at a time; on a busy
+// machine Wine may take longer to show the box, so it looks again while the
+// program runs (ten times at most, so that a program stuck elsewhere fails
+// the test rather than holding it forever).
+inline Finished box_shown_by(ChildProcess& shower, const std::vector<std::string>& helper_box)
+{
+    Finished helper = run_to_end(helper_box);
+    for (int look = 1; look < 10 && helper.status != 0 && shower.running(); ++look) helper = run_to_end(helper_box);
+    return helper;
+}
+
 // Waits until every program of the build's prefix has ended, and Wine's
 // server with them. A program run without an X display leaves the prefix's
 // desktop without one for as long as the server lives, and every program

@@ -46,7 +46,7 @@ protected:
 TEST_F(WineWindows, SettingsBoxSaysThereAreNoSettingsAndCloses)
 {
     ChildProcess saver(saver_under_wine({"/c"}));
-    const Finished helper = run_to_end(under_wine("wine_helper.exe", {"box"}));
+    const Finished helper = box_shown_by(saver, under_wine("wine_helper.exe", {"box"}));
     EXPECT_EQ(helper.status, 0) << "no box captioned Wexel appeared";
     EXPECT_NE(helper.out.find("Wexel has no settings."), std::string::npos) << helper.out;
     EXPECT_EQ(saver.exit_status(), 0);
