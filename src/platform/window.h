@@ -106,6 +106,9 @@ PixelSize foreign_client_size(EventLoop& loop, std::uint64_t window);
 // Makes and shows a window; the failure is the layer's description.
 Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request);
 
+// The window's identifier in the windowing layer. Identifiers grow in the
+// order windows are made and are never reused while the loop runs, so a table
+// ordered by identifier lists windows in the order they were made.
 WindowId window_id(const NativeWindow& window);
 
 // The drawable area, physical pixels.

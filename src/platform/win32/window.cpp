@@ -101,15 +101,14 @@ Result<SdlMade> make_window(EventLoop&, const std::string& title, const ChildWin
                              .hCursor = LoadCursorW(nullptr, IDC_ARROW),
                              .hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
                              .lpszClassName = preview_class};
-    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        return failure("cannot make the preview window: " + last_error_text());
-    }
+    const auto refused = [] { return failure("cannot make the preview window: " + last_error_text()); };
+    if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return refused();
     const HWND parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(child.parent));
     const std::wstring name = wide_from_utf8(title);
     const HWND window = CreateWindowExW(0, preview_class, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                                         clamp_to_int(child.size.width), clamp_to_int(child.size.height), parent,
                                         nullptr, module, nullptr);
-    if (window == nullptr) return failure("cannot make the preview window: " + last_error_text());
+    if (window == nullptr) return refused();
     Result<SDL_Window*> sdl = take_over_window(window);
     if (!sdl) {
         DestroyWindow(window);
