@@ -57,10 +57,6 @@ protected:
 
     bool key_exists(const std::string& key) const { return run_to_end(in_prefix({"reg.exe", "query", key})).status == 0; }
 
-    // Waits until every program of the prefix has ended: an uninstaller goes
-    // on in a copy of itself after the one started has returned.
-    void wait_for_prefix() const { ASSERT_EQ(run_to_end(in_prefix({"--wait"})).status, 0); }
-
     // Every file and folder under the system folder and the program folders,
     // named relative to the prefix without resolving anything on disk.
     std::set<std::string> windows_files() const
@@ -89,12 +85,12 @@ TEST_F(WineInstaller, InstallsSilentlyDrawsFromWhereItIsListedAndUninstallsLeavi
     // A fresh prefix: what the uninstaller must leave is what was there before.
     fs::remove_all(prefix_files);
     ASSERT_EQ(run_to_end(in_prefix({"cmd.exe", "/c", "exit"})).status, 0);
-    wait_for_prefix();
+    wait_for_wine_prefix(prefix.string());
     const std::set<std::string> before = windows_files();
 
     const Finished install = run_to_end(in_prefix({installer, "/S"}));
     ASSERT_EQ(install.status, 0) << install.err;
-    wait_for_prefix();
+    wait_for_wine_prefix(prefix.string());
 
     // The saver where Screen Saver Settings lists it; Dawn in a folder of its
     // own, never in the system folder under its general name.
@@ -144,7 +140,7 @@ TEST_F(WineInstaller, InstallsSilentlyDrawsFromWhereItIsListedAndUninstallsLeavi
     // The uninstaller runs from a copy of itself and returns at once; the
     // copy removes everything, and the screen saver that named Wexel.
     ASSERT_EQ(run_to_end(in_prefix({"C:\\windows\\system32\\Wexel\\uninstall.exe", "/S"})).status, 0);
-    wait_for_prefix();
+    wait_for_wine_prefix(prefix.string());
     const std::set<std::string> after = windows_files();
     std::vector<std::string> left;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(left));

@@ -160,13 +160,14 @@ inline Finished box_shown_by(ChildProcess& shower, const std::vector<std::string
     return helper;
 }
 
-// Waits until every program of the build's prefix has ended, and Wine's
-// server with them. A program run without an X display leaves the prefix's
-// desktop without one for as long as the server lives, and every program
-// started meanwhile would find no GPU adapter.
-inline void wait_for_wine_prefix()
+// Waits until every program of a prefix (the build's own unless named) has
+// ended, and Wine's server with them: an uninstaller goes on in a copy of
+// itself after the one started has returned, and a program run without an X
+// display leaves the prefix's desktop without one for as long as the server
+// lives, so that every program started meanwhile would find no GPU adapter.
+inline void wait_for_wine_prefix(const std::string& prefix = windows_build + "/wine")
 {
-    const Finished waited = run_to_end({WEXEL_WINE_RUN, windows_build + "/wine", "--wait"});
+    const Finished waited = run_to_end({WEXEL_WINE_RUN, prefix, "--wait"});
     EXPECT_EQ(waited.status, 0) << waited.err;
 }
 
