@@ -205,7 +205,9 @@ TEST_F(WineWindows, NoModeAsksWindowsToKeepTheDisplayOrTheSystemAwake)
 // The saver lists the monitors again when Windows says they changed, with
 // WM_DISPLAYCHANGE to every top-level window. Wine 8 lists a change of the
 // X server's monitors but sends no such message, so the test sends it after
-// each change, as Windows would.
+// each change, as Windows would. SDL, inside the saver, lists the monitors
+// again when the message comes, and under Wine it may find the returning one
+// not yet there: the window for it must still cover it.
 TEST_F(WineWindows, SaverFollowsAMonitorThatGoesAndComesBack)
 {
     ASSERT_TRUE(xrandr(both_monitors));
@@ -224,14 +226,21 @@ TEST_F(WineWindows, SaverFollowsAMonitorThatGoesAndComesBack)
     const auto tell_the_saver = [](const char* monitors) {
         return run_to_end(under_wine("wine_helper.exe", {"display_change", monitors})).status;
     };
+    const auto windows_come_to = [&](const char* monitors, const std::vector<int>& expected) {
+        EXPECT_EQ(tell_the_saver(monitors), 0);
+        std::vector<int> last;
+        EXPECT_TRUE(eventually(
+            [&] {
+                last = lefts();
+                return last == expected || !saver.running();
+            },
+            30s))
+            << "with " << monitors << " monitor(s), windows at x = " << testing::PrintToString(last) << "; " << saver.err();
+    };
     ASSERT_TRUE(xrandr("--output DUMMY1 --off"));
-    ASSERT_EQ(tell_the_saver("1"), 0);
-    EXPECT_TRUE(eventually([&] { return lefts() == std::vector<int>{0} || !saver.running(); }, 30s))
-        << windows_named(x.get(), title).size() << " windows; " << saver.err();
+    windows_come_to("1", {0});
     ASSERT_TRUE(xrandr(both_monitors));
-    ASSERT_EQ(tell_the_saver("2"), 0);
-    EXPECT_TRUE(eventually([&] { return lefts() == std::vector<int>{0, 1024} || !saver.running(); }, 30s))
-        << windows_named(x.get(), title).size() << " windows; " << saver.err();
+    windows_come_to("2", {0, 1024});
     EXPECT_EQ(wait_for_drawn_windows(saver, 2).size(), 2u);
     give_focus(windows_named(x.get(), title)[0]);
     ASSERT_TRUE(xdotool("key a"));

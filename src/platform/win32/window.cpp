@@ -31,6 +31,29 @@ HWND parent_of(const WindowRequest& request)
     return child != nullptr ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(child->parent)) : nullptr;
 }
 
+// SDL puts a full-screen window on the display it knows under the window, and
+// lists the displays again only when its own window procedure takes
+// WM_DISPLAYCHANGE. Under Wine that listing can come before the system has a
+// returning monitor while ours, a moment later, has it: SDL then fills the
+// display it does know, over another of the saver's windows. Where SDL's full
+// screen missed the monitor, the window leaves it and covers the monitor's
+// rectangle as a borderless window, which looks the same; the next change of
+// the monitors tries SDL's full screen again.
+void cover_monitor(SDL_Window* window, const DisplayInfo& display)
+{
+    const HWND hwnd = hwnd_of(window);
+    RECT placed{};
+    if (hwnd == nullptr || !GetWindowRect(hwnd, &placed)) return;
+    const int width = clamp_to_int(display.width);
+    const int height = clamp_to_int(display.height);
+    if (placed.left == display.x && placed.top == display.y && placed.right - placed.left == width &&
+        placed.bottom - placed.top == height) {
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    SetWindowPos(hwnd, nullptr, display.x, display.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 Result<SdlMade> make_window(EventLoop&, const std::string& title, const OrdinaryWindow& ordinary)
@@ -87,6 +110,7 @@ Result<SdlMade> make_window(EventLoop&, const std::string& title, const FullScre
     Result<SDL_Window*> window =
         make_sdl_window(title, display, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!window) return window.error();
+    cover_monitor(*window, display);
     return SdlMade{.sdl = *window};
 }
 
@@ -154,6 +178,7 @@ void fit_to_display(NativeWindow& window, const DisplayInfo& display)
     SetWindowPos(window.hwnd, nullptr, display.x, display.y, clamp_to_int(display.width), clamp_to_int(display.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    cover_monitor(window.sdl, display);
 }
 
 PixelSize foreign_client_size(EventLoop&, std::uint64_t window)
