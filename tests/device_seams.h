@@ -1,9 +1,11 @@
 #pragma once
 
-// What only tests ask of the device's making: an adapter alone, and a back
-// end whose devices are refused.
+// What only tests ask of the device's making: an adapter alone, a back end
+// whose devices are refused, and a renderer whose later pipelines are.
 
+#include "render/error_scope.h"
 #include "render/gpu_device.h"
+#include "render/renderer.h"
 
 #include <span>
 
@@ -33,4 +35,16 @@ inline DeviceHooks refusing(WGPUBackendType refused)
         }
         return limits;
     }};
+}
+
+// Makes every pipeline the renderer builds from now on refused, as by a
+// driver that refuses one in the middle of a run: the shader module they are
+// built from becomes one the library refused (its refusal caught here).
+inline void refuse_later_pipelines(Renderer& renderer, WGPUInstance instance, WGPUDevice device)
+{
+    WGPUShaderSourceWGSL wgsl{.code = to_string_view("not a shader")};
+    const WGPUShaderModuleDescriptor descriptor{.nextInChain = &wgsl.chain, .label = to_string_view("refused")};
+    ErrorScope refusal(instance, device);
+    renderer.module = ShaderModule{wgpuDeviceCreateShaderModule(device, &descriptor)};
+    static_cast<void>(refusal.finish());
 }

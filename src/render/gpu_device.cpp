@@ -202,6 +202,7 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, const 
     const WGPUDeviceDescriptor descriptor{
         .label = to_string_view("wexel"),
         .requiredLimits = &limits,
+        .deviceLostCallbackInfo = hooks.device_lost,
         .uncapturedErrorCallbackInfo = hooks.uncaptured_errors,
     };
     Answer<Device> answer;

@@ -50,10 +50,12 @@ WGPUBackendType adapter_backend(WGPUAdapter adapter);
 WGPULimits device_limits(const WGPULimits& adapter_limits);
 
 // What a caller may add to the making of a device: where errors that escape
-// every error scope go (tests hook it to fail on any), and the limits asked
-// of a device on a back end, given those device_limits() chose (none: those).
+// every error scope go (tests hook it to fail on any), who is told of the
+// device's loss (when its lost future is waited on), and the limits asked of
+// a device on a back end, given those device_limits() chose (none: those).
 struct DeviceHooks {
     WGPUUncapturedErrorCallbackInfo uncaptured_errors;
+    WGPUDeviceLostCallbackInfo device_lost;
     std::function<WGPULimits(WGPUBackendType backend, const WGPULimits& chosen)> limits;
 };
 

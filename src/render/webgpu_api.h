@@ -847,6 +847,12 @@ WGPUTexture wgpuDeviceCreateTexture(WGPUDevice device, const WGPUTextureDescript
 WGPUStatus wgpuDeviceGetAdapterInfo(WGPUDevice device, WGPUAdapterInfo* info);
 WGPUStatus wgpuDeviceGetLimits(WGPUDevice device, WGPULimits* limits);
 WGPUQueue wgpuDeviceGetQueue(WGPUDevice device);
+// Dawn's own: loses the device as a GPU reset or a driver update does,
+// with the reason and words given. Only tests call it.
+void wgpuDeviceForceLoss(WGPUDevice device, WGPUDeviceLostReason type, WGPUStringView message);
+// Completes when the device is lost; waiting on it runs the device's lost
+// callback.
+WGPUFuture wgpuDeviceGetLostFuture(WGPUDevice device);
 WGPUFuture wgpuDevicePopErrorScope(WGPUDevice device, WGPUPopErrorScopeCallbackInfo callbackInfo);
 void wgpuDevicePushErrorScope(WGPUDevice device, WGPUErrorFilter filter);
 void wgpuDeviceRelease(WGPUDevice device);

@@ -121,6 +121,7 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
                                               std::uint32_t height, const DeviceHooks& hooks)
 {
     WindowGraphics graphics{
+        .faults = std::make_unique<DeviceFaults>(),
         .instance = std::move(instance),
         .surface = std::move(surface),
         .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
@@ -136,11 +137,13 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
             // at once: the surface's textures in flight and the one drawn.
             .target_bytes = std::uint64_t{pixels_wide} * pixels_high * 4 * 4,
         },
-        hooks,
+        reporting_to(*graphics.faults, hooks),
         [&](const DeviceOnTrial& trial) {
             return fit_to_device(graphics.surface.get(), pixels_wide, pixels_high, trial);
         });
     if (!made) return made.error();
+    // Back ends passed over on the way are none of the device's business.
+    *graphics.faults = DeviceFaults{};
     graphics.queue = Queue{wgpuDeviceGetQueue(made->device.get())};
     graphics.device = std::move(made->device);
     graphics.renderer = std::move(made->built.renderer);
@@ -194,23 +197,50 @@ std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics)
         break;
     case TextureOutcome::Skip:
         return std::nullopt;
-    case TextureOutcome::Reconfigure:
+    case TextureOutcome::Reconfigure: {
+        // A window on its way out may not take a configuration; the next
+        // frame asks again, and the window's end ends the asking.
+        ErrorScope refused(graphics.instance.get(), graphics.device.get());
         configure(graphics);
+        static_cast<void>(refused.finish());
         return std::nullopt;
+    }
     }
     const WGPUTextureViewDescriptor view_descriptor{.format = graphics.target_format};
     TextureView view{wgpuTextureCreateView(texture.get(), &view_descriptor)};
     return WindowFrame{.texture = std::move(texture), .view = std::move(view)};
 }
 
-void present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<const Sprite> sprites)
+Status present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<const Sprite> sprites)
 {
+    // From the second frame on, frames build the kinds' own pipelines: a
+    // driver may refuse one long after start-up.
+    ErrorScope errors(graphics.instance.get(), graphics.device.get());
     const CommandBuffer commands =
         encode_frame(graphics.renderer, graphics.device.get(), graphics.queue.get(), frame.view.get(),
                      graphics.configuration.width, graphics.configuration.height, sprites);
     const WGPUCommandBuffer submitted = commands.get();
     wgpuQueueSubmit(graphics.queue.get(), 1, &submitted);
     wgpuSurfacePresent(graphics.surface.get());
+    return errors.finish();
+}
+
+std::optional<DeviceFault> device_fault(const WindowGraphics& graphics)
+{
+    if (!graphics.faults) return std::nullopt;
+    // A lost device raises no errors, in scopes or out of them: only its
+    // lost future tells.
+    look_for_loss(graphics.instance.get(), graphics.device.get());
+    if (graphics.faults->lost) return DeviceFault{.lost = true, .message = *graphics.faults->lost};
+    if (graphics.faults->uncaptured) return DeviceFault{.lost = false, .message = *graphics.faults->uncaptured};
+    return std::nullopt;
+}
+
+void release(WindowGraphics& graphics)
+{
+    // Moved out whole, the fields go in the order of their declaration's
+    // reverse, as at the end of the record's life.
+    const WindowGraphics gone = std::move(graphics);
 }
 
 Result<Surface> make_window_surface(WGPUInstance instance, const SurfaceSource& source)

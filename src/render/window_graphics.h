@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "render/device_faults.h"
 #include "render/gpu_device.h"
 #include "render/gpu_handles.h"
 #include "render/renderer.h"
@@ -12,8 +15,10 @@
 #include "result.h"
 
 // The GPU side of one window: nothing here is shared with another window.
-// Fields are released in reverse order, the instance last.
+// Fields are released in reverse order, the instance before the record of
+// the device's faults, which its callbacks write to until the instance goes.
 struct WindowGraphics {
+    std::unique_ptr<DeviceFaults> faults;  // on the heap: it stays put while the record moves
     Instance instance;
     Device device;
     Queue queue;
@@ -47,9 +52,10 @@ WGPUTextureFormat without_srgb(WGPUTextureFormat format);
 // Sets up the GPU for a window whose surface was made on instance: adapter,
 // device, surface configuration and renderer, on the first back end that
 // manages them all (make_device). Width and height are the window's client
-// size in pixels (0 counts as 1). On failure everything is released, the
-// surface and the instance too; the text is "no graphics adapter found", "the
-// screen offers no format" or the library's own.
+// size in pixels (0 counts as 1). The device's loss and the errors no scope
+// catches go to the graphics' own faults (device_fault). On failure
+// everything is released, the surface and the instance too; the text is "no
+// graphics adapter found", "the screen offers no format" or the library's own.
 Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface, std::uint32_t width,
                                               std::uint32_t height, const DeviceHooks& hooks = {});
 
@@ -72,11 +78,29 @@ struct WindowFrame {
 
 // Asks the surface for this frame's texture. Nothing when the surface gave
 // none (timed out, occluded: skipped; outdated, lost or failed: skipped, and
-// the surface is configured again).
+// the surface is configured again; a configuration refused now is tried
+// again at the next frame, not reported).
 std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics);
 
-// Draws the sprites into the frame, submits and presents it.
-void present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<const Sprite> sprites);
+// Draws the sprites into the frame, submits and presents it, inside an error
+// scope: whatever of the frame the library refuses (a pipeline built for it
+// on a later frame) comes back as the library's text.
+Status present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<const Sprite> sprites);
+
+// What the window's device reported outside its frames: its loss, or an
+// error that escaped every scope (in a resize, say).
+struct DeviceFault {
+    bool lost = false;
+    std::string message;
+};
+
+// The device's first fault since it was set up, looked for without waiting;
+// nothing while it works.
+std::optional<DeviceFault> device_fault(const WindowGraphics& graphics);
+
+// Releases the window's GPU objects, the surface before the device it was
+// configured with, and leaves the graphics empty (no device).
+void release(WindowGraphics& graphics);
 
 struct SurfaceSource;
 

@@ -83,20 +83,38 @@ Result<WindowGraphics> set_up_graphics(const NativeWindow& window)
 }
 
 // The show is asked for its sprites only once there is a texture to draw
-// them into. Returns whether a frame was presented.
-bool draw_to_window(WindowGraphics& graphics, const Show& show, float scale)
+// them into. Returns whether a frame was presented, or what the library
+// refused of it.
+Result<bool> draw_to_window(WindowGraphics& graphics, const Show& show, float scale)
 {
     std::optional<WindowFrame> frame = acquire_frame(graphics);
     if (!frame) return false;
     const std::vector<Sprite> sprites =
         draw_show(show, static_cast<float>(graphics.configuration.width) / scale,
                   static_cast<float>(graphics.configuration.height) / scale, scale);
-    present_frame(graphics, *frame, sprites);
+    if (Status presented = present_frame(graphics, *frame, sprites); !presented) return presented.error();
     return true;
 }
 
-void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
+// A device lost, or an error that escaped every scope, ends the run with
+// the library's words rather than leave a frozen or black screen.
+Status tend_device(const WindowShow& window)
 {
+    std::optional<DeviceFault> fault = device_fault(window.graphics);
+    if (!fault) return success();
+    return failure(std::move(fault->message));
+}
+
+// Records the failure that ends the run.
+void fail(ShowApp& app, EventLoop& loop, const Error& failed)
+{
+    app.error = failed.message;
+    request_exit(loop);
+}
+
+void draw_frame(ShowApp& app, EventLoop& loop, WindowId id, WindowShow& window)
+{
+    if (Status tended = tend_device(window); !tended) return fail(app, loop, tended.error());
     const MonotonicTime now = monotonic_now();
     window.next_frame = next_frame_due(window.next_frame, now, window.frame_period_ns);
     const double dt = redraw_step(window.last_redraw, now);
@@ -105,7 +123,9 @@ void draw_frame(EventLoop& loop, WindowId id, WindowShow& window)
     const float height = static_cast<float>(window.graphics.configuration.height) / scale;
     const Scene scene_before = current_scene(window.show);
     advance_show(window.show, dt, width, height);
-    const bool presented = draw_to_window(window.graphics, window.show, scale);
+    const Result<bool> drawn = draw_to_window(window.graphics, window.show, scale);
+    if (!drawn) return fail(app, loop, drawn.error());
+    const bool presented = drawn.value();
     // The crossfade's doubled frames are over once a scene takes over.
     if (current_scene(window.show) != scene_before) give_back_freed_memory();
     if (window.report) {
@@ -159,13 +179,6 @@ Status set_up(ShowApp& app, EventLoop& loop, MadeWindow made)
     request_redraw(loop, id, now);
     app.windows.emplace(id, std::move(entry));
     return success();
-}
-
-// Records the failure that ends the run.
-void fail(ShowApp& app, EventLoop& loop, const Error& failed)
-{
-    app.error = failed.message;
-    request_exit(loop);
 }
 
 }  // namespace
@@ -238,13 +251,15 @@ void ShowApp::displays_changed(EventLoop& loop)
 
 void ShowApp::window_event(EventLoop& loop, WindowId id, const WindowEvent& event)
 {
+    // The run is ending; a window may have no GPU objects left.
+    if (error) return;
     const auto found = windows.find(id);
     if (found == windows.end()) return;
     WindowShow& window = found->second;
     if (const auto* resized = std::get_if<Resized>(&event)) {
         resize(window.graphics, resized->width, resized->height);
     } else if (std::holds_alternative<RedrawRequested>(event)) {
-        draw_frame(loop, id, window);
+        draw_frame(*this, loop, id, window);
     } else if (ends_run(kind_of(options), event, cursor_anchor)) {
         // Gone from the screen now; the GPU objects go with the windows
         // when the run returns.

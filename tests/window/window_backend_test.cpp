@@ -43,7 +43,11 @@ TEST(WindowBackend, AWindowWhoseFirstBackEndRefusesItsDeviceIsDrawnThroughTheNex
     const bool shown = eventually(
         [&] {
             std::optional<WindowFrame> frame = acquire_frame(*graphics);
-            if (frame) present_frame(*graphics, *frame, sprites);
+            if (frame) {
+                // Xlib names a type Status too.
+                const Result<Done> presented = present_frame(*graphics, *frame, sprites);
+                EXPECT_TRUE(presented.ok()) << presented.error().message;
+            }
             const std::vector<Window> named = windows_named(x.get(), "back end test");
             return named.size() == 1 && lit_pixels(x.get(), rect_of(x.get(), named[0])) > 100;
         },

@@ -84,7 +84,8 @@ TEST_F(Win32Window, WindowGraphicsDrawAFrameAndAreReleased)
     std::optional<WindowFrame> frame = acquire_frame(*graphics);
     ASSERT_TRUE(frame.has_value());
     const Sprite sprite{};
-    present_frame(*graphics, *frame, std::span<const Sprite>(&sprite, 1));
+    const Status presented = present_frame(*graphics, *frame, std::span<const Sprite>(&sprite, 1));
+    EXPECT_TRUE(presented.ok()) << presented.error().message;
     frame.reset();
     graphics = failure("released");
     SUCCEED();

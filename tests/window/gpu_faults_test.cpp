@@ -1,0 +1,93 @@
+// A window's GPU failing in the middle of a run, in the program's own
+// windowed app driven turn by turn on the test's X display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "device_seams.h"
+#include "platform/event_loop.h"
+#include "show/show_app.h"
+#include "x_screen.h"
+
+namespace {
+
+constexpr char title[] = "Wexel";
+
+class GpuFaults : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x) << "no X display: the window tests run under scripts/test.sh";
+        Result<EventLoopHandle> made = make_event_loop();
+        ASSERT_TRUE(made.ok()) << made.error().message;
+        loop = std::move(made.value());
+        app.resumed(*loop);
+        ASSERT_FALSE(app.error) << *app.error;
+        ASSERT_EQ(app.windows.size(), 1u);
+    }
+
+    WindowShow& window() { return app.windows.begin()->second; }
+
+    // One turn of the window, as the loop gives it when its display is due.
+    void turn() { app.window_event(*loop, app.windows.begin()->first, RedrawRequested{}); }
+
+    // Turns until the window shows `count` new pictures in turn, each lit by
+    // the show.
+    bool new_pictures(int count)
+    {
+        const std::vector<Window> named = windows_named(x.get(), title);
+        if (named.size() != 1) return false;
+        const ScreenRect rect = rect_of(x.get(), named[0]);
+        std::uint64_t seen = picture_hash(x.get(), rect);
+        for (int i = 0; i < count; ++i) {
+            const bool changed = eventually([&] {
+                turn();
+                const std::uint64_t now = picture_hash(x.get(), rect);
+                if (app.error || now == seen || lit_pixels(x.get(), rect) <= 100) return app.error.has_value();
+                seen = now;
+                return true;
+            });
+            if (!changed || app.error) return false;
+        }
+        return true;
+    }
+
+    void lose_device(const char* words)
+    {
+        wgpuDeviceForceLoss(window().graphics.device.get(), WGPUDeviceLostReason_Unknown, to_string_view(words));
+    }
+
+    XConnection x = open_x();
+    // The loop outlives the app, whose windows are made from it.
+    EventLoopHandle loop;
+    ShowApp app{Options{.mode = WindowMode{}, .seed = 7, .scene = Scene::Zen}};
+};
+
+}  // namespace
+
+// A lost device is what a GPU reset or a driver update does to a program
+// that runs all night; the library is told to lose it as it does then.
+TEST_F(GpuFaults, ALostDeviceEndsTheRunWithTheLibrarysWords)
+{
+    ASSERT_TRUE(new_pictures(1)) << app.error.value_or("");
+    lose_device("a GPU reset");
+    turn();
+    ASSERT_TRUE(app.error) << "the window went on with a lost device";
+    EXPECT_TRUE(app.error->starts_with("a GPU reset")) << *app.error;
+}
+
+// From the second frame on, each frame builds one kind's own pipeline: the
+// third frame's build is refused.
+TEST_F(GpuFaults, APipelineRefusedOnTheThirdFrameEndsTheRunWithTheLibrarysWords)
+{
+    turn();
+    turn();
+    ASSERT_FALSE(app.error) << *app.error;
+    WindowGraphics& graphics = window().graphics;
+    refuse_later_pipelines(graphics.renderer, graphics.instance.get(), graphics.device.get());
+    turn();
+    ASSERT_TRUE(app.error) << "the third frame drew";
+    EXPECT_NE(app.error->find("\"refused\""), std::string::npos) << *app.error;
+}
