@@ -10,6 +10,7 @@
 #include "render/gpu_device.h"
 #include "show/display_plan.h"
 #include "show/frame_pacing.h"
+#include "show/gpu_remedy.h"
 #include "show/window_display.h"
 
 namespace {
@@ -96,13 +97,27 @@ Result<bool> draw_to_window(WindowGraphics& graphics, const Show& show, float sc
     return true;
 }
 
-// A device lost, or an error that escaped every scope, ends the run with
-// the library's words rather than leave a frozen or black screen.
-Status tend_device(const WindowShow& window)
+// Keeps the window's device drawing: one the library lost is made again,
+// as often as remedy_for allows, and the show draws on where it was. Other
+// faults, and a loss with no tries left, come back to end the run.
+Status tend_device(WindowShow& window)
 {
     std::optional<DeviceFault> fault = device_fault(window.graphics);
     if (!fault) return success();
-    return failure(std::move(fault->message));
+    Error last = failure(std::move(fault->message));
+    const GpuTrouble trouble = fault->lost ? GpuTrouble::DeviceLost : GpuTrouble::Refused;
+    while (remedy_for(trouble, window.devices_made_again) == Remedy::MakeAgain) {
+        ++window.devices_made_again;
+        // The lost device's surface goes first: a window takes one at a time.
+        release(window.graphics);
+        Result<WindowGraphics> made = set_up_graphics(*window.window);
+        if (made) {
+            window.graphics = std::move(made.value());
+            return success();
+        }
+        last = made.error();
+    }
+    return last;
 }
 
 // Records the failure that ends the run.
@@ -205,7 +220,10 @@ void ShowApp::resumed(EventLoop& loop)
     Result<std::vector<MadeWindow>> made = make_windows(loop, options);
     if (!made) return fail(*this, loop, made.error());
     for (MadeWindow& window : made.value()) {
-        if (Status set = set_up(*this, loop, std::move(window)); !set) return fail(*this, loop, set.error());
+        if (Status set = set_up(*this, loop, std::move(window));
+            !set && remedy_for(GpuTrouble::SetUpAtStart, 0) == Remedy::EndRun) {
+            return fail(*this, loop, set.error());
+        }
     }
 }
 
@@ -227,7 +245,12 @@ void ShowApp::displays_changed(EventLoop& loop)
             Result<WindowHandle> window = create_window(loop, full_screen_request(display));
             if (!window) return fail(*this, loop, window.error());
             MadeWindow made{.window = std::move(window.value()), .display = display};
-            if (Status set = set_up(*this, loop, std::move(made)); !set) return fail(*this, loop, set.error());
+            // A window left out is closed with `made`; the plan tries its
+            // monitor again at the next change.
+            if (Status set = set_up(*this, loop, std::move(made));
+                !set && remedy_for(GpuTrouble::SetUpOnArrival, 0) == Remedy::EndRun) {
+                return fail(*this, loop, set.error());
+            }
         }
         for (const auto& [id, display] : plan.fit) {
             WindowShow& window = windows.at(id);

@@ -26,6 +26,7 @@ struct WindowShow {
     std::optional<DisplayInfo> display;        // the monitor a saver window covers
     std::int64_t frame_period_ns = 0;          // of the display it is on
     MonotonicTime next_frame;                  // when its display is due for the next one
+    int devices_made_again = 0;                // after losses, in this run
 };
 
 // The event-loop application of the saver, the window and the preview: makes

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -112,7 +113,13 @@ protected:
         ASSERT_TRUE(place_pointer(400, 300));
     }
     // Whatever a test changed, the next one finds the monitors as they were.
-    void TearDown() override { xrandr(both_monitors); }
+    void TearDown() override
+    {
+        xrandr(both_monitors);
+        if (wall_set) xrandr("--delmonitor WALL");
+    }
+
+    bool wall_set = false;
 
     XConnection x = open_x();
 };
@@ -149,6 +156,48 @@ TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
         ASSERT_TRUE(xrandr(step.change));
         EXPECT_TRUE(shows_windows(x.get(), saver, step.windows))
             << "windows " << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+    }
+
+    ASSERT_TRUE(xdotool("key a"));
+    EXPECT_EQ(saver.exit_status(), 0);
+    EXPECT_EQ(saver.err(), "");
+}
+
+// A monitor arrives in the middle of a run whose device cannot be made: the
+// saver's file-size limit, lowered while it runs, leaves room for the GPU
+// memory of the monitors it has but not for that of a large one. Its window
+// is left out, and the other monitors stay covered and drawn.
+TEST_F(Displays, SaverLeavesOutAMonitorWhoseDeviceCannotBeMadeAndGoesOn)
+{
+    ASSERT_TRUE(xrandr(both_monitors));
+    SaverProcess saver({"/s", "--seed", "3"});
+    const ScreenRect left{.x = 0, .y = 0, .width = 1024, .height = 768};
+    const ScreenRect right{.x = 1024, .y = 0, .width = 1024, .height = 768};
+    ASSERT_TRUE(shows_windows(x.get(), saver, {left, right}))
+        << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+    rlimit file_size{};
+    ASSERT_EQ(prlimit(saver.pid(), RLIMIT_FSIZE, nullptr, &file_size), 0);
+    // A 1024x768 monitor's device needs 29 MiB of it, a 4000x3000 one's 200.
+    file_size.rlim_cur = 100 * 1024 * 1024;
+    ASSERT_EQ(prlimit(saver.pid(), RLIMIT_FSIZE, &file_size, nullptr), 0);
+    // A monitor set up by hand reaches the saver with the outputs' next change.
+    wall_set = xrandr("--setmonitor WALL 4000/1000x3000/750+2048+0 none");
+    ASSERT_TRUE(wall_set);
+    struct Step {
+        const char* name;
+        std::string change;
+        std::vector<ScreenRect> windows;
+    };
+    const Step steps[] = {
+        {"the wall arrives as the second monitor goes", "--output DUMMY1 --off", {left}},
+        {"the second monitor back", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(xrandr(step.change));
+        EXPECT_TRUE(shows_windows(x.get(), saver, step.windows))
+            << "windows " << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+        EXPECT_TRUE(new_frames(x.get(), saver, left, 3)) << saver.err();
     }
 
     ASSERT_TRUE(xdotool("key a"));

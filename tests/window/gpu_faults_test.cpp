@@ -1,5 +1,7 @@
 // A window's GPU failing in the middle of a run, in the program's own
-// windowed app driven turn by turn on the test's X display.
+// windowed app driven turn by turn on the test's X display: a lost device is
+// made again and the show draws on where it was, a few times at most; a
+// pipeline the library refuses ends the run with the library's words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,13 +71,36 @@ protected:
 
 // A lost device is what a GPU reset or a driver update does to a program
 // that runs all night; the library is told to lose it as it does then.
-TEST_F(GpuFaults, ALostDeviceEndsTheRunWithTheLibrarysWords)
+TEST_F(GpuFaults, ALostDeviceIsMadeAgainAndTheShowDrawsOnWhereItWas)
+{
+    ASSERT_TRUE(new_pictures(2)) << app.error.value_or("");
+    // Two seconds into the act: a show begun again would be far behind
+    // after the few turns that follow.
+    ASSERT_TRUE(eventually([&] {
+        turn();
+        return app.error || window().show.current.clock > 2.0;
+    }));
+    ASSERT_FALSE(app.error) << *app.error;
+    const double clock_before = window().show.current.clock;
+    lose_device("a GPU reset");
+    EXPECT_TRUE(new_pictures(3)) << app.error.value_or("the picture did not come back");
+    EXPECT_EQ(window().devices_made_again, 1);
+    EXPECT_GT(window().show.current.clock, clock_before);
+}
+
+TEST_F(GpuFaults, AfterThreeNewDevicesTheNextLossEndsTheRunWithTheLibrarysWords)
 {
     ASSERT_TRUE(new_pictures(1)) << app.error.value_or("");
-    lose_device("a GPU reset");
+    for (int loss = 1; loss <= 3; ++loss) {
+        SCOPED_TRACE(loss);
+        lose_device("a GPU reset");
+        ASSERT_TRUE(new_pictures(1)) << app.error.value_or("the picture did not come back");
+        EXPECT_EQ(window().devices_made_again, loss);
+    }
+    lose_device("the fourth reset");
     turn();
-    ASSERT_TRUE(app.error) << "the window went on with a lost device";
-    EXPECT_TRUE(app.error->starts_with("a GPU reset")) << *app.error;
+    ASSERT_TRUE(app.error);
+    EXPECT_TRUE(app.error->starts_with("the fourth reset")) << *app.error;
 }
 
 // From the second frame on, each frame builds one kind's own pipeline: the
