@@ -119,7 +119,37 @@ protected:
         if (wall_set) xrandr("--delmonitor WALL");
     }
 
+    // Waits for the saver to cover the two monitors the display starts with.
+    bool shows_both(SaverProcess& saver)
+    {
+        const bool shown = shows_windows(x.get(), saver, {left, right});
+        EXPECT_TRUE(shown) << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+        return shown;
+    }
+
+    // One change of the monitors and the windows the saver shows after it.
+    struct Step {
+        const char* name;
+        std::string change;
+        std::vector<ScreenRect> windows;
+    };
+
+    // Makes each change in turn; after each the saver shows its windows and
+    // the first monitor's window draws on.
+    void follow(SaverProcess& saver, const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_TRUE(xrandr(step.change));
+            EXPECT_TRUE(shows_windows(x.get(), saver, step.windows))
+                << "windows " << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+            EXPECT_TRUE(new_frames(x.get(), saver, left, 3)) << saver.err();
+        }
+    }
+
     bool wall_set = false;
+    const ScreenRect left{.x = 0, .y = 0, .width = 1024, .height = 768};
+    const ScreenRect right{.x = 1024, .y = 0, .width = 1024, .height = 768};
 
     XConnection x = open_x();
 };
@@ -130,16 +160,11 @@ TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
 {
     ASSERT_TRUE(xrandr(both_monitors));
     SaverProcess saver({"/s", "--seed", "3"});
-    const ScreenRect left{.x = 0, .y = 0, .width = 1024, .height = 768};
-    const ScreenRect right{.x = 1024, .y = 0, .width = 1024, .height = 768};
-    ASSERT_TRUE(shows_windows(x.get(), saver, {left, right}))
-        << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
-    struct Step {
-        const char* name;
-        std::string change;
-        std::vector<ScreenRect> windows;
-    };
-    const Step steps[] = {
+    ASSERT_TRUE(shows_both(saver));
+    // The second output reports no monitor and so has no modes but those it
+    // is given.
+    ASSERT_TRUE(xrandr("--addmode DUMMY1 800x600"));
+    follow(saver, {
         {"the second monitor off", "--output DUMMY1 --off", {left}},
         {"on again", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
         {"a smaller mode", "--output DUMMY1 --mode 800x600", {left, {.x = 1024, .y = 0, .width = 800, .height = 600}}},
@@ -147,16 +172,7 @@ TEST_F(Displays, SaverFollowsMonitorsThatGoComeBackAndChangeTheirMode)
         // moves from under it takes the pointer along, which ends the saver.
         {"moved down", "--output DUMMY1 --pos 1024x168", {left, {.x = 1024, .y = 168, .width = 800, .height = 600}}},
         {"its mode again", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
-    };
-    // The second output reports no monitor and so has no modes but those it
-    // is given.
-    ASSERT_TRUE(xrandr("--addmode DUMMY1 800x600"));
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        ASSERT_TRUE(xrandr(step.change));
-        EXPECT_TRUE(shows_windows(x.get(), saver, step.windows))
-            << "windows " << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
-    }
+    });
 
     ASSERT_TRUE(xdotool("key a"));
     EXPECT_EQ(saver.exit_status(), 0);
@@ -171,10 +187,7 @@ TEST_F(Displays, SaverLeavesOutAMonitorWhoseDeviceCannotBeMadeAndGoesOn)
 {
     ASSERT_TRUE(xrandr(both_monitors));
     SaverProcess saver({"/s", "--seed", "3"});
-    const ScreenRect left{.x = 0, .y = 0, .width = 1024, .height = 768};
-    const ScreenRect right{.x = 1024, .y = 0, .width = 1024, .height = 768};
-    ASSERT_TRUE(shows_windows(x.get(), saver, {left, right}))
-        << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
+    ASSERT_TRUE(shows_both(saver));
     rlimit file_size{};
     ASSERT_EQ(prlimit(saver.pid(), RLIMIT_FSIZE, nullptr, &file_size), 0);
     // A 1024x768 monitor's device needs 29 MiB of it, a 4000x3000 one's 200.
@@ -183,22 +196,10 @@ TEST_F(Displays, SaverLeavesOutAMonitorWhoseDeviceCannotBeMadeAndGoesOn)
     // A monitor set up by hand reaches the saver with the outputs' next change.
     wall_set = xrandr("--setmonitor WALL 4000/1000x3000/750+2048+0 none");
     ASSERT_TRUE(wall_set);
-    struct Step {
-        const char* name;
-        std::string change;
-        std::vector<ScreenRect> windows;
-    };
-    const Step steps[] = {
+    follow(saver, {
         {"the wall arrives as the second monitor goes", "--output DUMMY1 --off", {left}},
         {"the second monitor back", "--output DUMMY1 --mode 1024x768 --pos 1024x0", {left, right}},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        ASSERT_TRUE(xrandr(step.change));
-        EXPECT_TRUE(shows_windows(x.get(), saver, step.windows))
-            << "windows " << describe(rects_of(x.get(), windows_named(x.get(), title))) << saver.err();
-        EXPECT_TRUE(new_frames(x.get(), saver, left, 3)) << saver.err();
-    }
+    });
 
     ASSERT_TRUE(xdotool("key a"));
     EXPECT_EQ(saver.exit_status(), 0);
