@@ -71,6 +71,9 @@ protected:
 
 // A lost device is what a GPU reset or a driver update does to a program
 // that runs all night; the library is told to lose it as it does then.
+// Destroying the device instead is no loss: on Vulkan the library then
+// faults when the surface configured with it is released, which after a
+// real loss it does not.
 TEST_F(GpuFaults, ALostDeviceIsMadeAgainAndTheShowDrawsOnWhereItWas)
 {
     ASSERT_TRUE(new_pictures(2)) << app.error.value_or("");
