@@ -4,12 +4,12 @@
 # rebuild included). zlib comes from Debian's libz-mingw-w64-dev.
 #
 # The pins: the upstream version and the SHA-256 of Debian's copy of the
-# upstream tarball. apt checks every file it fetches against the archive's
-# signed index; the tarball hash makes sure that what is built is the code
-# pinned here. Debian's revision of it (its security patches) is the newest
-# the archive offers, and it is part of the cache's key with the hash of its
-# patch set, the cross toolchain's package versions and every flag: a Debian
-# update gives a new key and a new build, never a stale one under an old name.
+# upstream tarball (cmake/debian_source.cmake). Debian's revision of it (its
+# security patches) is the newest the archive offers, and it is part of the
+# cache's key with the hash of its patch set, the cross toolchain's package
+# versions and every flag: a Debian update gives a new key and a new build,
+# never a stale one under an old name.
+include(${CMAKE_SOURCE_DIR}/cmake/debian_source.cmake)
 
 set(WEXEL_SDL2_SOURCE_PACKAGE libsdl2)
 set(WEXEL_SDL2_VERSION_PATTERN "^2\\.26\\.5\\+dfsg-")
@@ -37,19 +37,9 @@ set(WEXEL_DEPS_CACHE "" CACHE PATH
     "Where SDL2 and libpng for Windows are built once per machine (empty: the user's cache folder)")
 if(WEXEL_DEPS_CACHE)
   set(wexel_deps_cache ${WEXEL_DEPS_CACHE})
-elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(wexel_deps_cache $ENV{XDG_CACHE_HOME}/wexel-saver/windows-libraries)
 else()
-  set(wexel_deps_cache $ENV{HOME}/.cache/wexel-saver/windows-libraries)
+  wexel_machine_cache(windows-libraries wexel_deps_cache)
 endif()
-
-function(wexel_run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command} failed:\n${output}")
-  endif()
-endfunction()
 
 # The installed version of a Debian package, into out.
 function(wexel_package_version package out)
@@ -65,63 +55,10 @@ endfunction()
 file(MAKE_DIRECTORY ${wexel_deps_cache}/sources)
 file(LOCK ${wexel_deps_cache}/lock GUARD FILE TIMEOUT 3600)
 
-# Fetches the newest source version of package that matches pattern and that
-# the archive can give (its index may name a revision its mirror does not yet
-# hold) into the cache's sources, once, and checks the upstream tarball. Sets
-# <prefix>_VERSION, <prefix>_DSC and <prefix>_DSC_SHA256 and
-# <prefix>_DEBIAN_SHA256 (the SHA-256 of the .dsc, which names every file of
-# the source with its hash, and of Debian's patch set).
-function(wexel_fetch_source package pattern orig sha256 prefix)
-  set(sources ${wexel_deps_cache}/sources)
-  execute_process(COMMAND apt-cache showsrc --only-source ${package}
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE listed ERROR_QUIET)
-  string(REGEX MATCHALL "\nVersion: [^\n]+" versions "\n${listing}")
-  set(candidates)
-  foreach(line IN LISTS versions)
-    string(REGEX REPLACE "^\nVersion: " "" version "${line}")
-    if(version MATCHES "${pattern}")
-      list(APPEND candidates ${version})
-    endif()
-  endforeach()
-  if(NOT candidates)
-    message(FATAL_ERROR "apt offers no source of ${package} matching ${pattern}: "
-                        "run scripts/setup.sh, which adds Debian's deb-src entries")
-  endif()
-  list(SORT candidates COMPARE NATURAL ORDER DESCENDING)
-  list(REMOVE_DUPLICATES candidates)
-  set(fetched "")
-  foreach(version IN LISTS candidates)
-    string(REGEX REPLACE "^[0-9]+:" "" file_version "${version}")
-    set(dsc ${sources}/${package}_${file_version}.dsc)
-    set(patches ${sources}/${package}_${file_version}.debian.tar.xz)
-    if(NOT EXISTS ${dsc} OR NOT EXISTS ${patches})
-      execute_process(COMMAND apt-get source --download-only -qq ${package}=${version}
-                      WORKING_DIRECTORY ${sources} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-    endif()
-    if(EXISTS ${dsc} AND EXISTS ${patches})
-      set(fetched ${version})
-      break()
-    endif()
-  endforeach()
-  if(NOT fetched)
-    message(FATAL_ERROR "none of the sources ${candidates} of ${package} could be fetched")
-  endif()
-  file(SHA256 ${sources}/${orig} actual)
-  if(NOT actual STREQUAL sha256)
-    message(FATAL_ERROR "${orig} has SHA-256 ${actual}, not the pinned ${sha256}")
-  endif()
-  file(SHA256 ${dsc} dsc_sha256)
-  file(SHA256 ${patches} debian_sha256)
-  set(${prefix}_VERSION ${fetched} PARENT_SCOPE)
-  set(${prefix}_DSC ${dsc} PARENT_SCOPE)
-  set(${prefix}_DSC_SHA256 ${dsc_sha256} PARENT_SCOPE)
-  set(${prefix}_DEBIAN_SHA256 ${debian_sha256} PARENT_SCOPE)
-endfunction()
-
-wexel_fetch_source(${WEXEL_SDL2_SOURCE_PACKAGE} "${WEXEL_SDL2_VERSION_PATTERN}" ${WEXEL_SDL2_ORIG}
-                   ${WEXEL_SDL2_ORIG_SHA256} WEXEL_SDL2_SOURCE)
-wexel_fetch_source(${WEXEL_PNG_SOURCE_PACKAGE} "${WEXEL_PNG_VERSION_PATTERN}" ${WEXEL_PNG_ORIG}
-                   ${WEXEL_PNG_ORIG_SHA256} WEXEL_PNG_SOURCE)
+wexel_fetch_source(${wexel_deps_cache}/sources ${WEXEL_SDL2_SOURCE_PACKAGE} "${WEXEL_SDL2_VERSION_PATTERN}"
+                   ${WEXEL_SDL2_ORIG} ${WEXEL_SDL2_ORIG_SHA256} WEXEL_SDL2_SOURCE)
+wexel_fetch_source(${wexel_deps_cache}/sources ${WEXEL_PNG_SOURCE_PACKAGE} "${WEXEL_PNG_VERSION_PATTERN}"
+                   ${WEXEL_PNG_ORIG} ${WEXEL_PNG_ORIG_SHA256} WEXEL_PNG_SOURCE)
 # What shapes the libraries' bytes besides their sources: the cross compiler,
 # its binutils and its C runtime headers, and the CMake that drives the build.
 set(wexel_deps_toolchain)
