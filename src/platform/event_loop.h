@@ -27,9 +27,15 @@ public:
     virtual void displays_changed(EventLoop& loop) = 0;
 };
 
+// What the loop is for: the saver's windows, one over each display, or an
+// ordinary window or a preview inside another program's window.
+enum class LoopUse { Saver, Windows };
+
 // Connects to the display server. Anything made from the loop (windows) must
-// be released before the loop itself.
-Result<EventLoopHandle> make_event_loop();
+// be released before the loop itself. On Linux the saver takes a Wayland
+// compositor that has a layer shell, when WAYLAND_DISPLAY names one, and X
+// otherwise; everything else takes X, on which the GPU layer can draw.
+Result<EventLoopHandle> make_event_loop(LoopUse use);
 
 // Runs until the app asks to exit; the loop then returns after the current
 // iteration. Between redraws that are not yet due it waits for input, and

@@ -73,8 +73,20 @@ struct WindowsSurface {
     void* instance = nullptr;
     void* window = nullptr;
 };
+// A window the GPU layer cannot draw on (a Wayland surface): each frame is
+// drawn offscreen and its rows copied into a buffer the window lends, which
+// it then shows. The calls go to the window's system with `window`.
+struct PixelSurface {
+    void* window = nullptr;
+    // A buffer for a picture of `size` pixels whose rows lie `stride` bytes
+    // apart, each pixel the bytes blue, green, red and one unused; null while
+    // the system still holds every buffer the window has.
+    std::uint8_t* (*lend)(void* window, PixelSize size, std::size_t stride) = nullptr;
+    // Shows the buffer last lent, filled.
+    void (*show)(void* window) = nullptr;
+};
 struct SurfaceSource {
-    std::variant<XlibSurface, WindowsSurface> native;
+    std::variant<XlibSurface, WindowsSurface, PixelSurface> native;
 };
 
 // Every display the system shows, as the loop last listed them: when it

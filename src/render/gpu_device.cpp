@@ -271,3 +271,8 @@ GpuDevice gpu_device(Instance instance, Device device)
     Queue queue{wgpuDeviceGetQueue(device.get())};
     return GpuDevice{.instance = std::move(instance), .device = std::move(device), .queue = std::move(queue)};
 }
+
+GpuParts gpu_parts(const GpuDevice& gpu)
+{
+    return GpuParts{.instance = gpu.instance.get(), .device = gpu.device.get(), .queue = gpu.queue.get()};
+}

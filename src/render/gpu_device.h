@@ -123,5 +123,14 @@ struct GpuDevice {
 // The instance and a device made on it, with the device's queue.
 GpuDevice gpu_device(Instance instance, Device device);
 
+// The instance, device and queue that a piece of work runs on, lent by
+// their owner (a GpuDevice, a window's graphics) for the call.
+struct GpuParts {
+    WGPUInstance instance = nullptr;
+    WGPUDevice device = nullptr;
+    WGPUQueue queue = nullptr;
+};
+GpuParts gpu_parts(const GpuDevice& gpu);
+
 Result<GpuDevice> make_offscreen_device(const DeviceHooks& hooks = {}, GpuBackend backend = GpuBackend::Any,
                                         const DeviceCheck& check = {});

@@ -84,77 +84,73 @@ void take_mapping(WGPUMapAsyncStatus status, WGPUStringView message, void* answe
     answer.message = to_string(message);
 }
 
-// Takes each strip of rows as it is read back: `count` rows of width x 4
-// bytes, `stride` bytes apart, starting at row `first`.
-using StripTaker = std::function<Status(const std::uint8_t* rows, std::size_t stride, std::uint32_t first,
-                                        std::uint32_t count)>;
+}  // namespace
 
-// Submits the frame and copies the drawn picture back into one mappable
-// buffer, strip by strip from the top when the picture is larger than one
-// copy may be, handing each strip to `take` while it is mapped. The buffer is
-// reused for every strip, so the picture is never held in memory twice.
-Status read_back(GpuDevice& gpu, WGPUTexture texture, CommandBuffer frame, std::uint32_t width,
-                 std::uint32_t height, std::uint64_t largest_copy, const StripTaker& take)
+Buffer make_read_back_buffer(WGPUDevice device, std::uint32_t width, std::uint32_t rows)
 {
-    const std::uint64_t stride = padded_row_bytes(width);
-    const std::uint32_t strip = rows_per_copy(width, height, largest_copy);
     const WGPUBufferDescriptor buffer_descriptor{
         .label = to_string_view("picture"),
         .usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
-        .size = stride * strip,
+        .size = padded_row_bytes(width) * rows,
     };
-    const Buffer buffer{wgpuDeviceCreateBuffer(gpu.device.get(), &buffer_descriptor)};
+    return Buffer{wgpuDeviceCreateBuffer(device, &buffer_descriptor)};
+}
 
-    for (std::uint32_t first = 0; first < height; first += strip) {
-        const std::uint32_t count = std::min(strip, height - first);
+Status read_back(const GpuParts& gpu, const ReadBack& picture, CommandBuffer frame, const StripTaker& take)
+{
+    const std::uint64_t stride = padded_row_bytes(picture.width);
+    for (std::uint32_t first = 0; first < picture.height; first += picture.strip) {
+        const std::uint32_t count = std::min(picture.strip, picture.height - first);
         const std::uint64_t size = stride * count;
         const WGPUCommandEncoderDescriptor encoder_descriptor{.label = to_string_view("read back")};
-        const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(gpu.device.get(), &encoder_descriptor)};
+        const CommandEncoder encoder{wgpuDeviceCreateCommandEncoder(gpu.device, &encoder_descriptor)};
         const WGPUTexelCopyTextureInfo source{
-            .texture = texture, .origin = {.x = 0, .y = first, .z = 0}, .aspect = WGPUTextureAspect_All};
+            .texture = picture.texture, .origin = {.x = 0, .y = first, .z = 0}, .aspect = WGPUTextureAspect_All};
         const WGPUTexelCopyBufferInfo destination{
             .layout = {.offset = 0, .bytesPerRow = static_cast<std::uint32_t>(stride), .rowsPerImage = count},
-            .buffer = buffer.get(),
+            .buffer = picture.buffer,
         };
-        const WGPUExtent3D extent{.width = width, .height = count, .depthOrArrayLayers = 1};
+        const WGPUExtent3D extent{.width = picture.width, .height = count, .depthOrArrayLayers = 1};
         wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
         const CommandBuffer copy{wgpuCommandEncoderFinish(encoder.get(), nullptr)};
 
         // The frame goes with the first copy, in one submission.
         if (first == 0) {
             const std::array commands{frame.get(), copy.get()};
-            wgpuQueueSubmit(gpu.queue.get(), commands.size(), commands.data());
+            wgpuQueueSubmit(gpu.queue, commands.size(), commands.data());
         } else {
             const WGPUCommandBuffer commands = copy.get();
-            wgpuQueueSubmit(gpu.queue.get(), 1, &commands);
+            wgpuQueueSubmit(gpu.queue, 1, &commands);
         }
 
         MapAnswer mapping;
         const WGPUFuture mapped = wgpuBufferMapAsync(
-            buffer.get(), WGPUMapMode_Read, 0, size,
+            picture.buffer, WGPUMapMode_Read, 0, size,
             WGPUBufferMapCallbackInfo{
                 .mode = WGPUCallbackMode_WaitAnyOnly, .callback = take_mapping, .userdata1 = &mapping});
-        if (Status done = wait_for_device(gpu.instance.get(), gpu.queue.get()); !done.ok()) {
+        if (Status done = wait_for_device(gpu.instance, gpu.queue); !done.ok()) {
             return done;
         }
-        if (Status done = wait_for(gpu.instance.get(), mapped); !done.ok()) {
+        if (Status done = wait_for(gpu.instance, mapped); !done.ok()) {
             return done;
         }
         const void* contents = mapping.status == WGPUMapAsyncStatus_Success
-                                   ? wgpuBufferGetConstMappedRange(buffer.get(), 0, size)
+                                   ? wgpuBufferGetConstMappedRange(picture.buffer, 0, size)
                                    : nullptr;
         if (contents == nullptr) {
             return failure("Buffer view error: " +
                            (mapping.message.empty() ? std::string("the buffer is not mapped") : mapping.message));
         }
         Status taken = take(static_cast<const std::uint8_t*>(contents), stride, first, count);
-        wgpuBufferUnmap(buffer.get());
+        wgpuBufferUnmap(picture.buffer);
         if (!taken.ok()) {
             return taken;
         }
     }
     return success();
 }
+
+namespace {
 
 // A device for pictures with its renderer. The renderer's first pipeline is
 // part of what the back end must manage: one that refuses it is passed over
@@ -213,7 +209,12 @@ Status draw_and_read_back(std::uint32_t width, std::uint32_t height, std::span<c
         const TextureView view{wgpuTextureCreateView(texture.get(), nullptr)};
         CommandBuffer frame =
             encode_frame(renderer, gpu.device.get(), gpu.queue.get(), view.get(), width, height, sprites);
-        return read_back(gpu, texture.get(), std::move(frame), width, height, copy_limit, take);
+        // One buffer for every strip, so the picture is never held in memory twice.
+        const std::uint32_t strip = rows_per_copy(width, height, copy_limit);
+        const Buffer buffer = make_read_back_buffer(gpu.device.get(), width, strip);
+        return read_back(gpu_parts(gpu), ReadBack{.texture = texture.get(), .width = width, .height = height,
+                                                  .buffer = buffer.get(), .strip = strip},
+                         std::move(frame), take);
     }();
     if (Status clean = errors.finish(); !clean.ok()) {
         return clean;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +11,30 @@
 #include "render/renderer.h"
 #include "render/sprite.h"
 #include "result.h"
+
+// Takes each strip of rows as it is read back: `count` rows of width x 4
+// bytes, `stride` bytes apart, starting at row `first`.
+using StripTaker = std::function<Status(const std::uint8_t* rows, std::size_t stride, std::uint32_t first,
+                                        std::uint32_t count)>;
+
+// A drawn picture to read back, and the mappable buffer (from
+// make_read_back_buffer) that takes up to `strip` of its rows at a time.
+struct ReadBack {
+    WGPUTexture texture = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    WGPUBuffer buffer = nullptr;
+    std::uint32_t strip = 0;
+};
+
+// The mappable buffer "picture" for strips of `rows` rows of a picture
+// `width` pixels wide, each row padded as copies lay them out.
+Buffer make_read_back_buffer(WGPUDevice device, std::uint32_t width, std::uint32_t rows);
+
+// Submits the frame and copies the drawn picture back into the buffer, strip
+// by strip from the top when it does not take the whole picture at once,
+// handing each strip to `take` while it is mapped.
+Status read_back(const GpuParts& gpu, const ReadBack& picture, CommandBuffer frame, const StripTaker& take);
 
 // Draws sprites into a width x height RGBA8Unorm picture and reads it back:
 // tight rows, top first, RGBA. Every call sets up a GPU device of its own, on

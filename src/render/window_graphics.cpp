@@ -152,6 +152,53 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
     return graphics;
 }
 
+namespace {
+
+Result<WindowGraphics> set_up_pixel_graphics(Instance instance, const PixelSurface& surface, std::uint32_t width,
+                                             std::uint32_t height)
+{
+    WindowGraphics graphics{
+        .faults = std::make_unique<DeviceFaults>(),
+        .instance = std::move(instance),
+        .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
+        .target_format = window_pixel_format,
+    };
+    const std::uint32_t pixels_wide = graphics.configuration.width;
+    const std::uint32_t pixels_high = graphics.configuration.height;
+    Result<DeviceWith<Renderer>> made = make_device_with<Renderer>(
+        graphics.instance.get(),
+        AdapterRequest{
+            .power = WGPUPowerPreference_LowPower,
+            // The texture, its read-back buffer and the window's two buffers.
+            .target_bytes = std::uint64_t{pixels_wide} * pixels_high * 4 * 4,
+        },
+        reporting_to(*graphics.faults, {}), [](const DeviceOnTrial& trial) {
+            return make_checked_renderer(trial.instance, trial.device, window_pixel_format);
+        });
+    if (!made) return made.error();
+    // Back ends passed over on the way are none of the device's business.
+    *graphics.faults = DeviceFaults{};
+    graphics.queue = Queue{wgpuDeviceGetQueue(made->device.get())};
+    graphics.device = std::move(made->device);
+    graphics.renderer = std::move(made->built);
+    graphics.pixels = make_window_pixels(graphics.device.get(), surface, pixels_wide, pixels_high);
+    return graphics;
+}
+
+}  // namespace
+
+Result<WindowGraphics> set_up_graphics_for(const SurfaceSource& source, std::uint32_t width, std::uint32_t height)
+{
+    const auto* pixels = std::get_if<PixelSurface>(&source.native);
+    // A window drawn offscreen needs no display of the GPU layer's.
+    Result<Instance> instance = make_instance(pixels != nullptr ? DrawingFor::Offscreen : DrawingFor::Windows);
+    if (!instance) return instance.error();
+    if (pixels != nullptr) return set_up_pixel_graphics(std::move(instance.value()), *pixels, width, height);
+    Result<Surface> surface = make_window_surface(instance->get(), source);
+    if (!surface) return surface.error();
+    return set_up_window_graphics(std::move(instance.value()), std::move(surface.value()), width, height);
+}
+
 bool size_changes(const WGPUSurfaceConfiguration& configuration, std::uint32_t width, std::uint32_t height)
 {
     if (width == 0 || height == 0) return false;
@@ -171,6 +218,10 @@ void resize(WindowGraphics& graphics, std::uint32_t width, std::uint32_t height)
     if (!size_changes(graphics.configuration, width, height)) return;
     graphics.configuration.width = width;
     graphics.configuration.height = height;
+    if (graphics.pixels) {
+        graphics.pixels = make_window_pixels(graphics.device.get(), graphics.pixels->surface, width, height);
+        return;
+    }
     configure(graphics);
 }
 
@@ -189,6 +240,13 @@ TextureOutcome texture_outcome(WGPUSurfaceGetCurrentTextureStatus status)
 
 std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics)
 {
+    if (graphics.pixels) {
+        std::uint8_t* lent =
+            lend_buffer(*graphics.pixels, graphics.configuration.width, graphics.configuration.height);
+        if (lent == nullptr) return std::nullopt;
+        return WindowFrame{.view = TextureView{wgpuTextureCreateView(graphics.pixels->texture.get(), nullptr)},
+                           .lent = lent};
+    }
     WGPUSurfaceTexture current{};
     wgpuSurfaceGetCurrentTexture(graphics.surface.get(), &current);
     Texture texture{current.texture};
@@ -216,9 +274,17 @@ Status present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<con
     // From the second frame on, frames build the kinds' own pipelines: a
     // driver may refuse one long after start-up.
     ErrorScope errors(graphics.instance.get(), graphics.device.get());
-    const CommandBuffer commands =
+    CommandBuffer commands =
         encode_frame(graphics.renderer, graphics.device.get(), graphics.queue.get(), frame.view.get(),
                      graphics.configuration.width, graphics.configuration.height, sprites);
+    if (graphics.pixels) {
+        const GpuParts gpu{
+            .instance = graphics.instance.get(), .device = graphics.device.get(), .queue = graphics.queue.get()};
+        const Status shown = show_frame(gpu, *graphics.pixels, std::move(commands), graphics.configuration.width,
+                                        graphics.configuration.height, frame.lent);
+        if (Status clean = errors.finish(); !clean) return clean;
+        return shown;
+    }
     const WGPUCommandBuffer submitted = commands.get();
     wgpuQueueSubmit(graphics.queue.get(), 1, &submitted);
     wgpuSurfacePresent(graphics.surface.get());
@@ -252,11 +318,12 @@ Result<Surface> make_window_surface(WGPUInstance instance, const SurfaceSource& 
         xlib.display = x->display;
         xlib.window = x->window;
         descriptor.nextInChain = &xlib.chain;
-    } else {
-        const auto& windows = std::get<WindowsSurface>(source.native);
-        hwnd.hinstance = windows.instance;
-        hwnd.hwnd = windows.window;
+    } else if (const auto* windows = std::get_if<WindowsSurface>(&source.native)) {
+        hwnd.hinstance = windows->instance;
+        hwnd.hwnd = windows->window;
         descriptor.nextInChain = &hwnd.chain;
+    } else {
+        return failure("the GPU layer cannot draw on this window: it is drawn offscreen");
     }
     Surface surface{wgpuInstanceCreateSurface(instance, &descriptor)};
     if (!surface) return failure("cannot make a drawing surface for the window");

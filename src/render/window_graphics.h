@@ -12,6 +12,7 @@
 #include "render/gpu_handles.h"
 #include "render/renderer.h"
 #include "render/sprite.h"
+#include "render/window_pixels.h"
 #include "result.h"
 
 // The GPU side of one window: nothing here is shared with another window.
@@ -22,6 +23,9 @@ struct WindowGraphics {
     Instance instance;
     Device device;
     Queue queue;
+    // Where a window the GPU layer cannot draw on gets its frames drawn; such
+    // a window has no surface.
+    std::optional<WindowPixels> pixels;
     // Made before the device (the adapter must suit it), but released before
     // it: a configured surface holds the device's swap chain, which can only
     // be taken down while the device still lives.
@@ -59,6 +63,14 @@ WGPUTextureFormat without_srgb(WGPUTextureFormat format);
 Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface, std::uint32_t width,
                                               std::uint32_t height, const DeviceHooks& hooks = {});
 
+struct SurfaceSource;
+
+// Sets up the GPU for the window that source names, of width x height
+// pixels: a surface on it and set_up_window_graphics, or, for a window the
+// GPU layer cannot draw on, a device that draws offscreen for it. Failures
+// as set_up_window_graphics has them.
+Result<WindowGraphics> set_up_graphics_for(const SurfaceSource& source, std::uint32_t width, std::uint32_t height);
+
 // Whether a new size must be applied: both sides non-zero (a minimised window
 // reports zero) and different from the configured size.
 bool size_changes(const WGPUSurfaceConfiguration& configuration, std::uint32_t width, std::uint32_t height);
@@ -70,21 +82,26 @@ void resize(WindowGraphics& graphics, std::uint32_t width, std::uint32_t height)
 enum class TextureOutcome { Draw, Skip, Reconfigure };
 TextureOutcome texture_outcome(WGPUSurfaceGetCurrentTextureStatus status);
 
-// The surface texture of one frame, viewed in the target format.
+// The surface texture of one frame, viewed in the target format; for a
+// window drawn offscreen, a view of its texture and the buffer it lent.
 struct WindowFrame {
     Texture texture;
     TextureView view;
+    std::uint8_t* lent = nullptr;
 };
 
 // Asks the surface for this frame's texture. Nothing when the surface gave
 // none (timed out, occluded: skipped; outdated, lost or failed: skipped, and
 // the surface is configured again; a configuration refused now is tried
-// again at the next frame, not reported).
+// again at the next frame, not reported), or when a window drawn offscreen
+// has no buffer free.
 std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics);
 
-// Draws the sprites into the frame, submits and presents it, inside an error
+// Draws the sprites into the frame, submits and presents it (a window drawn
+// offscreen: reads it back into its buffer and shows that), inside an error
 // scope: whatever of the frame the library refuses (a pipeline built for it
-// on a later frame) comes back as the library's text.
+// on a later frame) comes back as the library's text, as does a frame that
+// cannot be read back.
 Status present_frame(WindowGraphics& graphics, WindowFrame& frame, std::span<const Sprite> sprites);
 
 // What the window's device reported outside its frames: its loss, or an
@@ -101,8 +118,6 @@ std::optional<DeviceFault> device_fault(const WindowGraphics& graphics);
 // Releases the window's GPU objects, the surface before the device it was
 // configured with, and leaves the graphics empty (no device).
 void release(WindowGraphics& graphics);
-
-struct SurfaceSource;
 
 // A surface for a window on the instance. Failure: the library's own words,
 // or a plain description when it gives none.

@@ -75,12 +75,8 @@ Result<std::vector<MadeWindow>> make_windows(EventLoop& loop, const Options& opt
 
 Result<WindowGraphics> set_up_graphics(const NativeWindow& window)
 {
-    Result<Instance> instance = make_instance(DrawingFor::Windows);
-    if (!instance) return instance.error();
-    Result<Surface> surface = make_window_surface(instance->get(), surface_source(window));
-    if (!surface) return surface.error();
     const PixelSize size = inner_size(window);
-    return set_up_window_graphics(std::move(instance.value()), std::move(surface.value()), size.width, size.height);
+    return set_up_graphics_for(surface_source(window), size.width, size.height);
 }
 
 // The show is asked for its sprites only once there is a texture to draw

@@ -5,8 +5,9 @@
 
 Status run_windowed(const Options& options)
 {
-    if (!windowed_kind(options.mode)) return failure("not a windowed mode");
-    Result<EventLoopHandle> loop = make_event_loop();
+    const std::optional<WindowedKind> kind = windowed_kind(options.mode);
+    if (!kind) return failure("not a windowed mode");
+    Result<EventLoopHandle> loop = make_event_loop(*kind == WindowedKind::Saver ? LoopUse::Saver : LoopUse::Windows);
     if (!loop) return loop.error();
     // Made after the loop, so released before it: the windows and their GPU
     // objects go while the display connection is still open.

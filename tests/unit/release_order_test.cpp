@@ -32,11 +32,12 @@ TEST(ReleaseOrder, OwnersDeclareWhatMustLiveLongestFirst)
     EXPECT_TRUE(declared_in_order(gpu.instance, gpu.device, gpu.queue));
 
     // The surface is made before the device but holds its swap chain once
-    // configured, so it goes before the device, with the renderer. The
-    // device's callbacks write to its faults until the instance goes.
+    // configured, so it goes before the device, with the renderer; so do the
+    // texture and buffers of a window drawn offscreen. The device's callbacks
+    // write to its faults until the instance goes.
     const WindowGraphics graphics{};
     EXPECT_TRUE(declared_in_order(graphics.faults, graphics.instance, graphics.device, graphics.queue,
-                                  graphics.surface, graphics.renderer));
+                                  graphics.pixels, graphics.surface, graphics.renderer));
 
     const BenchTarget bench{};
     EXPECT_TRUE(declared_in_order(bench.gpu, bench.texture, bench.view, bench.renderer));

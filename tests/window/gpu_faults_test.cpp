@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(x) << "no X display: the window tests run under scripts/test.sh";
-        Result<EventLoopHandle> made = make_event_loop();
+        Result<EventLoopHandle> made = make_event_loop(LoopUse::Windows);
         ASSERT_TRUE(made.ok()) << made.error().message;
         loop = std::move(made.value());
         app.resumed(*loop);

@@ -31,7 +31,7 @@ bool is_srgb(WGPUTextureFormat format)
 
 TEST(SurfaceApi, XlibWindowSurfaceConfiguresAndPresents)
 {
-    Result<EventLoopHandle> loop = make_event_loop();
+    Result<EventLoopHandle> loop = make_event_loop(LoopUse::Windows);
     ASSERT_TRUE(loop.ok()) << loop.error().message;
     Result<WindowHandle> window = create_window(
         **loop, WindowRequest{.title = "surface test", .placement = OrdinaryWindow{.width = 160, .height = 120}});

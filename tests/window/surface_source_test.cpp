@@ -13,7 +13,7 @@
 
 TEST(SurfaceSource, IsAConnectionOfTheWindowsOwnToTheSameDisplay)
 {
-    Result<EventLoopHandle> loop = make_event_loop();
+    Result<EventLoopHandle> loop = make_event_loop(LoopUse::Windows);
     ASSERT_TRUE(loop.ok()) << loop.error().message;
     const WindowRequest request{.title = "surface source test",
                                 .placement = OrdinaryWindow{.width = 160, .height = 120}};

@@ -15,7 +15,7 @@
 
 TEST(WindowBackend, AWindowWhoseFirstBackEndRefusesItsDeviceIsDrawnThroughTheNext)
 {
-    Result<EventLoopHandle> loop = make_event_loop();
+    Result<EventLoopHandle> loop = make_event_loop(LoopUse::Windows);
     ASSERT_TRUE(loop.ok()) << loop.error().message;
     Result<WindowHandle> window = create_window(
         **loop, WindowRequest{.title = "back end test", .placement = OrdinaryWindow{.width = 160, .height = 120}});

@@ -16,7 +16,7 @@ class Win32Window : public testing::Test {
 protected:
     void SetUp() override
     {
-        Result<EventLoopHandle> made_loop = make_event_loop();
+        Result<EventLoopHandle> made_loop = make_event_loop(LoopUse::Windows);
         ASSERT_TRUE(made_loop.ok()) << made_loop.error().message;
         loop = std::move(*made_loop);
         Result<WindowHandle> made = create_window(

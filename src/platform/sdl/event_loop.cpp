@@ -118,7 +118,7 @@ void follow_displays(EventLoop& loop, EventLoopApp& app)
 
 }  // namespace
 
-Status run_event_loop(EventLoop& loop, EventLoopApp& app)
+Status sdl_run_event_loop(EventLoop& loop, EventLoopApp& app)
 {
     SdlLoop& shared = sdl_loop(loop);
     shared.displays = list_displays(loop);
@@ -152,17 +152,17 @@ Status run_event_loop(EventLoop& loop, EventLoopApp& app)
     return success();
 }
 
-const std::vector<DisplayInfo>& current_displays(EventLoop& loop)
+const std::vector<DisplayInfo>& sdl_current_displays(EventLoop& loop)
 {
     return sdl_loop(loop).displays;
 }
 
-void request_exit(EventLoop& loop)
+void sdl_request_exit(EventLoop& loop)
 {
     sdl_loop(loop).exit_requested = true;
 }
 
-void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
+void sdl_request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
 {
     std::vector<PendingRedraw>& redraws = sdl_loop(loop).redraws;
     for (PendingRedraw& redraw : redraws) {

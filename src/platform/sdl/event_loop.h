@@ -3,7 +3,9 @@
 // The event loop runs on SDL on every system, and most of it is the same
 // everywhere: the shared part lives in sdl/event_loop.cpp and calls the
 // functions below, which each system's wing defines (x11/, win32/). Each
-// wing's EventLoop holds the shared part's state as an SdlLoop.
+// wing's EventLoop holds the shared part's state as an SdlLoop. The shared
+// part's seam functions carry the prefix sdl_: each system's wing answers the
+// seam with them, on Linux unless the loop is a Wayland one.
 #include <vector>
 
 #include "platform/clock.h"
@@ -32,6 +34,12 @@ struct SdlLoop {
     bool last_message_was_key = false;
     std::vector<PendingRedraw> redraws;
 };
+
+// The seam's run_event_loop, current_displays, request_exit and request_redraw.
+Status sdl_run_event_loop(EventLoop& loop, EventLoopApp& app);
+const std::vector<DisplayInfo>& sdl_current_displays(EventLoop& loop);
+void sdl_request_exit(EventLoop& loop);
+void sdl_request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before);
 
 // The shared state inside the wing's loop.
 SdlLoop& sdl_loop(EventLoop& loop);

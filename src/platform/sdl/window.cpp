@@ -6,7 +6,7 @@
 
 #include "platform/system_lengths.h"
 
-Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request)
+Result<WindowHandle> sdl_create_window(EventLoop& loop, const WindowRequest& request)
 {
     Result<SdlMade> made = std::visit(
         [&](const auto& placement) { return make_window(loop, request.title, placement); }, request.placement);
@@ -37,17 +37,17 @@ Result<SDL_Window*> take_over_window(const void* native)
     return window;
 }
 
-WindowId window_id(const NativeWindow& window)
+WindowId sdl_window_id(const NativeWindow& window)
 {
     return SDL_GetWindowID(sdl_window(window));
 }
 
-void set_cursor_visible(NativeWindow&, bool visible)
+void sdl_set_cursor_visible(NativeWindow&, bool visible)
 {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-WindowPlace window_place(const NativeWindow& window)
+WindowPlace sdl_window_place(const NativeWindow& window)
 {
     int x = 0;
     int y = 0;

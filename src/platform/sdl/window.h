@@ -27,6 +27,12 @@ Result<SdlMade> make_window(EventLoop& loop, const std::string& title, const Chi
 // failure the made window is released.
 Result<WindowHandle> adopt_window(EventLoop& loop, const SdlMade& made, const WindowRequest& request);
 
+// The seam's create_window, window_id, set_cursor_visible and window_place.
+Result<WindowHandle> sdl_create_window(EventLoop& loop, const WindowRequest& request);
+WindowId sdl_window_id(const NativeWindow& window);
+void sdl_set_cursor_visible(NativeWindow& window, bool visible);
+WindowPlace sdl_window_place(const NativeWindow& window);
+
 // SDL's window inside a wing's window.
 SDL_Window* sdl_window(const NativeWindow& window);
 

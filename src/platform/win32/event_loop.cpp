@@ -88,8 +88,30 @@ void set_system_hints()
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
 }
 
-Result<EventLoopHandle> make_event_loop()
+// Every use of the loop is SDL's on Windows.
+Result<EventLoopHandle> make_event_loop(LoopUse)
 {
     if (Status started = start_sdl(); !started) return started.error();
     return EventLoopHandle(new EventLoop{});
+}
+
+// On Windows the seam's loop is SDL's, as it is.
+Status run_event_loop(EventLoop& loop, EventLoopApp& app)
+{
+    return sdl_run_event_loop(loop, app);
+}
+
+const std::vector<DisplayInfo>& current_displays(EventLoop& loop)
+{
+    return sdl_current_displays(loop);
+}
+
+void request_exit(EventLoop& loop)
+{
+    sdl_request_exit(loop);
+}
+
+void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
+{
+    sdl_request_redraw(loop, window, not_before);
 }

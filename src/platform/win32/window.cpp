@@ -233,3 +233,24 @@ void hide_window(NativeWindow& window)
     // system owns the region from here on.
     SetWindowRgn(window.hwnd, CreateRectRgn(0, 0, 0, 0), TRUE);
 }
+
+// On Windows the seam's windows are SDL's, as they are.
+Result<WindowHandle> create_window(EventLoop& loop, const WindowRequest& request)
+{
+    return sdl_create_window(loop, request);
+}
+
+WindowId window_id(const NativeWindow& window)
+{
+    return sdl_window_id(window);
+}
+
+void set_cursor_visible(NativeWindow& window, bool visible)
+{
+    sdl_set_cursor_visible(window, visible);
+}
+
+WindowPlace window_place(const NativeWindow& window)
+{
+    return sdl_window_place(window);
+}

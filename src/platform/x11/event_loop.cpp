@@ -94,13 +94,12 @@ SdlLoop& sdl_loop(EventLoop& loop)
     return loop.shared;
 }
 
-void EventLoopCloser::operator()(EventLoop* loop) const noexcept
+void close_x11_loop(EventLoop& loop)
 {
-    if (loop->foreign != nullptr) XCloseDisplay(loop->foreign);
-    if (loop->monitors != nullptr) XCloseDisplay(loop->monitors);
-    XSetErrorHandler(loop->previous_error_handler);
+    if (loop.foreign != nullptr) XCloseDisplay(loop.foreign);
+    if (loop.monitors != nullptr) XCloseDisplay(loop.monitors);
+    XSetErrorHandler(loop.previous_error_handler);
     SDL_Quit();
-    delete loop;
 }
 
 void set_system_hints()
@@ -109,7 +108,7 @@ void set_system_hints()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
-Result<EventLoopHandle> make_event_loop()
+Result<EventLoopHandle> make_x11_loop()
 {
     if (Status started = start_sdl(); !started) return started.error();
     EventLoopHandle loop(new EventLoop{});

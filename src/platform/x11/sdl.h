@@ -8,11 +8,13 @@
 #undef Status
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/event_loop.h"
 #include "platform/sdl/event_loop.h"
+#include "platform/wayland/wayland.h"
 #include "platform/window.h"
 
 // A window of ours inside another program's window (XScreenSaver's, or its
@@ -24,7 +26,11 @@ struct HostedWindow {
     WindowId id = 0;
 };
 
+// On Linux the loop is SDL's on X, or, for the saver on a Wayland compositor
+// with a layer shell, the Wayland wing's: then `wayland` holds it and nothing
+// else here is used. The seam's functions choose (linux/).
 struct EventLoop {
+    std::unique_ptr<WaylandLoop> wayland;
     XErrorHandler previous_error_handler = nullptr;
     // A connection of our own for windows made inside other programs' windows,
     // opened when the first one is needed.
@@ -64,7 +70,20 @@ struct NativeWindow {
     ::Display* surface_display = nullptr;
     std::uint64_t x_window = 0;
     std::uint64_t own_x_window = 0;  // made by us on loop->foreign (a child window), 0 otherwise
+    std::unique_ptr<WaylandWindow> wayland;  // a Wayland loop's window: then nothing above but loop is set
 };
+
+// The X side of the seam's functions of the same names without the prefix
+// (the loop's start and end, a window's end, and what X does its own way).
+Result<EventLoopHandle> make_x11_loop();
+void close_x11_loop(EventLoop& loop);
+void close_x11_window(NativeWindow* window);
+void x11_fit_to_display(NativeWindow& window, const DisplayInfo& display);
+PixelSize x11_foreign_client_size(EventLoop& loop, std::uint64_t window);
+PixelSize x11_inner_size(const NativeWindow& window);
+float x11_scale_factor(const NativeWindow& window);
+SurfaceSource x11_surface_source(const NativeWindow& window);
+void x11_hide_window(NativeWindow& window);
 
 // Opens the connection that watches the monitors, with RandR's event base;
 // null when the server has no RandR 1.5.

@@ -101,7 +101,7 @@ Result<SdlMade> make_window(EventLoop& loop, const std::string& title, const Chi
     return SdlMade{.sdl = *sdl, .own_window = window};
 }
 
-void WindowCloser::operator()(NativeWindow* window) const noexcept
+void close_x11_window(NativeWindow* window)
 {
     EventLoop& loop = *window->loop;
     std::erase_if(loop.x_windows, [&](const auto& entry) { return entry.first == window->x_window; });
@@ -119,16 +119,15 @@ void WindowCloser::operator()(NativeWindow* window) const noexcept
         XDestroyWindow(loop.foreign, window->own_x_window);
         XSync(loop.foreign, False);
     }
-    delete window;
 }
 
-void fit_to_display(NativeWindow& window, const DisplayInfo& display)
+void x11_fit_to_display(NativeWindow& window, const DisplayInfo& display)
 {
     SDL_SetWindowPosition(window.sdl, display.x, display.y);
     SDL_SetWindowSize(window.sdl, clamp_to_int(display.width), clamp_to_int(display.height));
 }
 
-PixelSize foreign_client_size(EventLoop& loop, std::uint64_t window)
+PixelSize x11_foreign_client_size(EventLoop& loop, std::uint64_t window)
 {
     ::Display* x = foreign_display(loop);
     if (x == nullptr || window == 0) return {};
@@ -167,7 +166,7 @@ SDL_Window* sdl_window(const NativeWindow& window)
     return window.sdl;
 }
 
-PixelSize inner_size(const NativeWindow& window)
+PixelSize x11_inner_size(const NativeWindow& window)
 {
     int width = 0;
     int height = 0;
@@ -175,17 +174,17 @@ PixelSize inner_size(const NativeWindow& window)
     return pixel_size(width, height);
 }
 
-float scale_factor(const NativeWindow& window)
+float x11_scale_factor(const NativeWindow& window)
 {
     return pixels_per_point(window.sdl);
 }
 
-SurfaceSource surface_source(const NativeWindow& window)
+SurfaceSource x11_surface_source(const NativeWindow& window)
 {
     return SurfaceSource{.native = XlibSurface{.display = window.surface_display, .window = window.x_window}};
 }
 
-void hide_window(NativeWindow& window)
+void x11_hide_window(NativeWindow& window)
 {
     // SDL's own hiding first takes a full-screen window out of full screen
     // and waits on the server for each step, about a tenth of a second a

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The saver on a real Wayland compositor: a headless sway with two outputs,
+# started here as an ordinary user (sway will not run as root; as root this
+# makes a user for the test and removes it afterwards). The saver must cover
+# every output with a picture of the show, cover an output added while it
+# runs, end on a key with status 0 and nothing on standard error, go on
+# through a small jitter of the pointer and end on a real move. Under a
+# compositor without the layer shell (a headless Weston) and no X display, it
+# must fail with its one line.
+# Usage: tests/wayland/sway_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+fail() { echo "sway_test: $*" >&2; exit 1; }
+for program in sway swaymsg grim wtype weston; do
+  command -v "$program" >/dev/null || fail "$program is missing: run scripts/setup.sh"
+done
+
+work=$(mktemp -d /tmp/wexel-sway.XXXXXX)
+chmod 755 "$work"
+user=""
+sway=""
+sway_runner=""
+weston_runner=""
+pointer=""
+saver=""
+cleanup() {
+  local pid
+  exec 3>&- 2>/dev/null || true
+  for pid in $saver $pointer; do kill "$pid" 2>/dev/null || true; done
+  # sway by its own id: ending runuser alone would leave sway running.
+  [ -z "$sway" ] || kill "$sway" 2>/dev/null || true
+  [ -z "$sway_runner" ] || wait "$sway_runner" 2>/dev/null || true
+  if [ -n "$user" ]; then
+    for pid in $(pgrep -u "$user" || true); do kill "$pid" 2>/dev/null || true; done
+    [ -z "$weston_runner" ] || wait "$weston_runner" 2>/dev/null || true
+    for pid in $(pgrep -u "$user" || true); do kill -KILL "$pid" 2>/dev/null || true; done
+    userdel "$user" 2>/dev/null || true
+  elif [ -n "$weston_runner" ]; then
+    kill "$weston_runner" 2>/dev/null || true
+    wait "$weston_runner" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The programs under test, where the test's user can read them: the saver
+# finds the GPU library beside itself.
+bin="$work/bin"
+mkdir "$bin"
+cp "$build/wexel-saver" "$build/libwebgpu_wrapper.so" "$build/move_pointer" "$build/ppm_look" "$bin/"
+chmod -R a+rX "$bin"
+runtime="$work/runtime"
+out="$work/out"
+mkdir -m 0700 "$runtime"
+mkdir -m 0755 "$out"
+
+if [ "$(id -u)" -eq 0 ]; then
+  user=wexel-sway-test
+  if id "$user" >/dev/null 2>&1; then userdel "$user"; fi
+  useradd --no-create-home --home-dir /nonexistent --shell /bin/sh --user-group "$user"
+  chown "$user:" "$runtime" "$out"
+  as_user=(runuser -u "$user" --)
+else
+  as_user=()
+fi
+base=(env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_RUNTIME_DIR="$runtime")
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+exists() { compgen -G "$1" >/dev/null; }
+# Ended: gone, or a child of this shell not yet waited for.
+has_ended() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 0
+  [[ $state == Z* ]]
+}
+
+cat >"$work/sway.config" <<'CONFIG'
+xwayland disable
+default_border none
+swaybg_command -
+output HEADLESS-1 mode 1280x720
+output HEADLESS-2 mode 1280x720
+CONFIG
+chmod 644 "$work/sway.config"
+# Started from this shell, not a function's subshell, so that it is this
+# shell's child to wait for.
+"${as_user[@]}" "${base[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  WLR_HEADLESS_OUTPUTS=2 sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+sway_runner=$!
+wait_for 30 exists "$runtime/sway-ipc.*.sock" || fail "sway did not start: $(cat "$work/sway.log")"
+ipc=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n 1)
+sway=$(basename "$ipc" .sock)
+sway=${sway##*.}
+wait_for 30 exists "$runtime/wayland-*.lock" || fail "sway offers no Wayland socket"
+socket=$(basename "$(compgen -G "$runtime/wayland-*.lock" | head -n 1)" .lock)
+on_sway=("${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc")
+
+# Without the saver an output shows sway's clear colour alone.
+"${on_sway[@]}" grim -o HEADLESS-1 -t ppm "$out/bare.ppm"
+read -r colours red green blue < <("$bin/ppm_look" "$out/bare.ppm")
+[ "$colours" -eq 1 ] || fail "the bare output shows $colours colours, not one"
+
+# Covered by a picture of the show: not one pixel of the bare colour, and
+# more than one colour.
+covered() {
+  local shot="$out/$1.ppm" found matching
+  "${on_sway[@]}" grim -o "$1" -t ppm "$shot" || return 1
+  read -r found matching < <("$bin/ppm_look" "$shot" "$red" "$green" "$blue")
+  [ "$matching" -eq 0 ] && [ "$found" -gt 1 ]
+}
+start_saver() {
+  "${on_sway[@]}" "$@" "$bin/wexel-saver" --saver --scene zen >"$out/saver.out" 2>"$out/saver.err" &
+  saver=$!
+}
+ended_well() {
+  local status=0
+  wait_for 30 has_ended "$saver" || fail "$1 did not end the saver"
+  wait "$saver" || status=$?
+  saver=""
+  [ "$status" -eq 0 ] || fail "$1 ended the saver with status $status: $(cat "$out/saver.err")"
+}
+
+start_saver
+for output in HEADLESS-1 HEADLESS-2; do
+  wait_for 60 covered "$output" || fail "$output is not covered by the show: $(cat "$out/saver.err")"
+done
+echo "sway_test: both outputs are covered by the show"
+
+"${on_sway[@]}" swaymsg create_output >/dev/null
+wait_for 60 covered HEADLESS-3 || fail "the added output HEADLESS-3 is not covered: $(cat "$out/saver.err")"
+echo "sway_test: an output added is covered"
+
+# A key sent before the saver has the keyboard would be lost: wtype waits.
+"${on_sway[@]}" wtype -s 500 a
+ended_well "a key"
+[ ! -s "$out/saver.err" ] || fail "the saver wrote to standard error: $(cat "$out/saver.err")"
+[ ! -s "$out/saver.out" ] || fail "the saver wrote to standard output: $(cat "$out/saver.out")"
+echo "sway_test: a key ends the saver with status 0 and nothing on standard error"
+
+# The pointer. The protocol's log (on standard error) tells when the saver
+# has seen the pointer arrive, and when it has drawn after a move.
+logged() { grep -Eq "$1" "$out/saver.err"; }
+drew_after_move() {
+  awk -v moves="$1" '/wl_pointer@[0-9]+\.motion\(/ {m++} m >= moves && /-> wl_surface@[0-9]+\.commit\(/ {found=1}
+    END {exit !found}' "$out/saver.err"
+}
+start_saver WAYLAND_DEBUG=client
+wait_for 60 covered HEADLESS-1 || fail "HEADLESS-1 is not covered for the pointer's test"
+mkfifo "$work/moves"
+"${on_sway[@]}" "$bin/move_pointer" <"$work/moves" >"$out/pointer.log" 2>&1 &
+pointer=$!
+exec 3>"$work/moves"
+wait_for 30 grep -qx ready "$out/pointer.log" || fail "no virtual pointer: $(cat "$out/pointer.log")"
+wait_for 30 logged 'wl_pointer@[0-9]+\.enter\(' || fail "the pointer never reached the saver"
+# 3 + 3 = 6 points from where it appeared: under the saver's 8.
+echo "3 3" >&3
+wait_for 30 drew_after_move 1 || fail "the saver drew nothing after a jitter of 6 px"
+! has_ended "$saver" || fail "a jitter of 6 px ended the saver"
+echo "40 0" >&3
+ended_well "a move of 40 px"
+exec 3>&-
+wait "$pointer" 2>/dev/null || true
+pointer=""
+echo "sway_test: a jitter of 6 px does not end the saver and a move of 40 px does"
+
+# A compositor without the layer shell, and no X display to fall back on.
+"${as_user[@]}" "${base[@]}" weston --backend=headless-backend.so --socket=wexel-weston --idle-time=0 \
+  >"$work/weston.log" 2>&1 &
+weston_runner=$!
+wait_for 30 exists "$runtime/wexel-weston.lock" || fail "weston did not start: $(cat "$work/weston.log")"
+status=0
+"${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY=wexel-weston "$bin/wexel-saver" --saver \
+  >"$out/weston-saver.out" 2>"$out/weston-saver.err" || status=$?
+expected="wexel-saver: no display to draw on: the Wayland compositor offers no layer shell (zwlr_layer_shell_v1), and DISPLAY is not set"
+[ "$status" -eq 1 ] || fail "under weston without DISPLAY the saver ended with status $status"
+[ "$(cat "$out/weston-saver.err")" = "$expected" ] || fail "under weston it said: $(cat "$out/weston-saver.err")"
+echo "sway_test: under weston, without the layer shell or X, the saver fails with its line"
