@@ -63,6 +63,10 @@ apt_packages+=(lintian desktop-file-utils webp icoutils)
 # Making the Debian package and testing what it installs: dpkg-shlibdeps,
 # the manual-page reader, and XScreenSaver's daemon and settings program.
 apt_packages+=(dpkg-dev file man-db xscreensaver)
+# The saver on Wayland: libwayland and its scanner, xdg-shell's XML; its tests
+# run a headless sway (with swayidle), grim's screenshots, wtype's keys and a
+# headless Weston, which has no layer shell.
+apt_packages+=(libwayland-dev wayland-protocols sway grim wtype swayidle weston)
 # ACLs and extended attributes set by the tests of a replaced file's metadata.
 apt_packages+=(acl attr)
 # The Windows installer: NSIS's makensis.
