@@ -141,6 +141,19 @@ TEST(Cli, CommandLineErrorsEndWithStatusTwoAndOneLine)
     }
 }
 
+TEST(Cli, SaverWithNeitherWaylandNorXSaysSoInOneLine)
+{
+    // The saver takes a Wayland compositor or X; --window and the previews
+    // take X alone and fail in the windowing layer's words instead.
+    for (const char* saver : {"--saver", "/s"}) {
+        SCOPED_TRACE(saver);
+        const Finished run = run_saver({saver}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "wexel-saver: no display to draw on: WAYLAND_DISPLAY is not set, and DISPLAY is not set\n");
+    }
+}
+
 TEST(Cli, SettingsWithoutADisplayWriteTheMessageAndSucceed)
 {
     // Without a display the box cannot appear (with one it would wait for a click).
