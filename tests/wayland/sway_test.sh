@@ -4,9 +4,10 @@
 # makes a user for the test and removes it afterwards). The saver must cover
 # every output with a picture of the show, cover an output added while it
 # runs, end on a key with status 0 and nothing on standard error, go on
-# through a small jitter of the pointer and end on a real move. Under a
-# compositor without the layer shell (a headless Weston) and no X display, it
-# must fail with its one line.
+# through a small jitter of the pointer and end on a real move, and draw on
+# when an output goes (a sway inside the first). Under a compositor without
+# the layer shell (a headless Weston) and no X display, it must fail with its
+# one line.
 # Usage: tests/wayland/sway_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -22,13 +23,17 @@ user=""
 sway=""
 sway_runner=""
 weston_runner=""
+nested=""
+nested_runner=""
 pointer=""
 saver=""
 cleanup() {
   local pid
   exec 3>&- 2>/dev/null || true
   for pid in $saver $pointer; do kill "$pid" 2>/dev/null || true; done
-  # sway by its own id: ending runuser alone would leave sway running.
+  # Each sway by its own id: ending runuser alone would leave sway running.
+  [ -z "$nested" ] || kill "$nested" 2>/dev/null || true
+  [ -z "$nested_runner" ] || wait "$nested_runner" 2>/dev/null || true
   [ -z "$sway" ] || kill "$sway" 2>/dev/null || true
   [ -z "$sway_runner" ] || wait "$sway_runner" 2>/dev/null || true
   if [ -n "$user" ]; then
@@ -122,6 +127,18 @@ start_saver() {
   "${on_sway[@]}" "$@" "$bin/wexel-saver" --saver --scene zen >"$out/saver.out" 2>"$out/saver.err" &
   saver=$!
 }
+# Keys until the process ends: a key sent before the saver has the keyboard
+# is lost (wtype makes its keyboard and waits half a second before typing,
+# which a loaded machine's saver may not make), so each run of wtype is a new
+# try, the next after the last has ended.
+key_until_ended() {
+  local process=$1 deadline=$((SECONDS + 60))
+  shift
+  until has_ended "$process"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    "$@" wtype -s 500 a
+  done
+}
 ended_well() {
   local status=0
   wait_for 30 has_ended "$saver" || fail "$1 did not end the saver"
@@ -140,8 +157,7 @@ echo "sway_test: both outputs are covered by the show"
 wait_for 60 covered HEADLESS-3 || fail "the added output HEADLESS-3 is not covered: $(cat "$out/saver.err")"
 echo "sway_test: an output added is covered"
 
-# A key sent before the saver has the keyboard would be lost: wtype waits.
-"${on_sway[@]}" wtype -s 500 a
+key_until_ended "$saver" "${on_sway[@]}" || fail "a key did not end the saver"
 ended_well "a key"
 [ ! -s "$out/saver.err" ] || fail "the saver wrote to standard error: $(cat "$out/saver.err")"
 [ ! -s "$out/saver.out" ] || fail "the saver wrote to standard output: $(cat "$out/saver.out")"
@@ -172,6 +188,51 @@ exec 3>&-
 wait "$pointer" 2>/dev/null || true
 pointer=""
 echo "sway_test: a jitter of 6 px does not end the saver and a move of 40 px does"
+
+# An output that goes: headless outputs cannot be unplugged, so a second sway
+# runs inside the first, its two outputs windows of the first, and one of
+# those windows is closed. The saver loses that output's surface and goes on
+# drawing on the other.
+cat >"$work/nested.config" <<'CONFIG'
+xwayland disable
+default_border none
+swaybg_command -
+CONFIG
+chmod 644 "$work/nested.config"
+before=$(ls "$runtime")
+"${on_sway[@]}" WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  sway -c "$work/nested.config" >"$work/nested.log" 2>&1 &
+nested_runner=$!
+new_in_runtime() { comm -13 <(echo "$before") <(ls "$runtime") | grep -E "$1" | head -n 1; }
+has_new() { [ -n "$(new_in_runtime "$1")" ]; }
+wait_for 30 has_new '^sway-ipc\..*\.sock$' || fail "the nested sway did not start: $(cat "$work/nested.log")"
+wait_for 30 has_new '^wayland-[0-9]+\.lock$' || fail "the nested sway offers no Wayland socket"
+nested_ipc="$runtime/$(new_in_runtime '^sway-ipc\..*\.sock$')"
+nested=$(basename "$nested_ipc" .sock)
+nested=${nested##*.}
+nested_socket=$(basename "$(new_in_runtime '^wayland-[0-9]+\.lock$')" .lock)
+on_nested=("${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY="$nested_socket" SWAYSOCK="$nested_ipc")
+start_on_nested() {
+  "${on_nested[@]}" WAYLAND_DEBUG=client "$bin/wexel-saver" --saver --scene zen >"$out/saver.out" 2>"$out/saver.err" &
+  saver=$!
+}
+start_on_nested
+surfaces_made() { [ "$(grep -cE -- '-> zwlr_layer_shell_v1@[0-9]+\.get_layer_surface\(' "$out/saver.err")" -ge "$1" ]; }
+wait_for 60 surfaces_made 2 || fail "the saver did not cover the nested sway's two outputs: $(tail -n 5 "$out/saver.err")"
+"${on_sway[@]}" swaymsg '[title="wlroots - WL-2"]' kill >/dev/null
+drew_after_loss() {
+  awk '/-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ {gone=1} gone && /-> wl_surface@[0-9]+\.commit\(/ {found=1}
+    END {exit !found}' "$out/saver.err"
+}
+wait_for 30 drew_after_loss || fail "the saver did not let go of the lost output's surface and draw on"
+! has_ended "$saver" || fail "the saver ended when an output went"
+key_until_ended "$saver" "${on_nested[@]}" || fail "a key did not end the saver after an output went"
+ended_well "a key after an output went"
+kill "$nested" 2>/dev/null || true
+wait "$nested_runner" 2>/dev/null || true
+nested=""
+nested_runner=""
+echo "sway_test: an output that goes loses its surface and the saver draws on"
 
 # A compositor without the layer shell, and no X display to fall back on.
 "${as_user[@]}" "${base[@]}" weston --backend=headless-backend.so --socket=wexel-weston --idle-time=0 \
