@@ -5,7 +5,8 @@
 # every output with a picture of the show, cover an output added while it
 # runs, end on a key with status 0 and nothing on standard error, go on
 # through a small jitter of the pointer and end on a real move, and draw on
-# when an output goes (a sway inside the first). Under a compositor without
+# when an output goes (a sway inside the first); swayidle must start it while
+# sway's screen-off timeout still fires. Under a compositor without
 # the layer shell (a headless Weston) and no X display, it must fail with its
 # one line.
 # Usage: tests/wayland/sway_test.sh BUILD_DIR
@@ -13,7 +14,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 
 fail() { echo "sway_test: $*" >&2; exit 1; }
-for program in sway swaymsg grim wtype weston; do
+for program in sway swaymsg swayidle grim wtype weston; do
   command -v "$program" >/dev/null || fail "$program is missing: run scripts/setup.sh"
 done
 
@@ -25,12 +26,14 @@ sway_runner=""
 weston_runner=""
 nested=""
 nested_runner=""
+idle_runner=""
 pointer=""
 saver=""
 cleanup() {
   local pid
   exec 3>&- 2>/dev/null || true
   for pid in $saver $pointer; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$idle_runner" ] || pkill -u "${user:-$(id -un)}" -x swayidle 2>/dev/null || true
   # Each sway by its own id: ending runuser alone would leave sway running.
   [ -z "$nested" ] || kill "$nested" 2>/dev/null || true
   [ -z "$nested_runner" ] || wait "$nested_runner" 2>/dev/null || true
@@ -233,6 +236,26 @@ wait "$nested_runner" 2>/dev/null || true
 nested=""
 nested_runner=""
 echo "sway_test: an output that goes loses its surface and the saver draws on"
+
+# Started on idle by swayidle, in the form the README gives, while sway's own
+# screen-off timeout still fires: the saver keeps nothing awake. swayidle -w
+# waits for each command, and the saver runs until input, so it is started in
+# the background.
+rm -f "$out/screen-off"
+"${on_sway[@]}" swayidle -w \
+  timeout 1 "pgrep -xu \"\$(id -u)\" wexel-saver >/dev/null || $bin/wexel-saver --saver --scene zen &" \
+  timeout 2 "touch $out/screen-off" >"$work/swayidle.log" 2>&1 &
+idle_runner=$!
+wait_for 60 covered HEADLESS-1 || fail "swayidle did not start the saver: $(cat "$work/swayidle.log")"
+idle_saver=$(pgrep -u "${user:-$(id -un)}" -x wexel-saver)
+[ "$(wc -w <<<"$idle_saver")" -eq 1 ] || fail "swayidle started savers $idle_saver, not one"
+wait_for 30 exists "$out/screen-off" || fail "the screen-off timeout did not fire while the saver drew"
+! has_ended "$idle_saver" || fail "the saver swayidle started ended before any input"
+key_until_ended "$idle_saver" "${on_sway[@]}" || fail "a key did not end the saver swayidle started"
+pkill -u "${user:-$(id -un)}" -x swayidle
+wait "$idle_runner" 2>/dev/null || true
+idle_runner=""
+echo "sway_test: swayidle starts the saver, and the screen-off timeout fires while it draws"
 
 # A compositor without the layer shell, and no X display to fall back on.
 "${as_user[@]}" "${base[@]}" weston --backend=headless-backend.so --socket=wexel-weston --idle-time=0 \
