@@ -4,11 +4,11 @@
 # makes a user for the test and removes it afterwards). The saver must cover
 # every output with a picture of the show, cover an output added while it
 # runs, end on a key with status 0 and nothing on standard error, go on
-# through a small jitter of the pointer and end on a real move, and draw on
-# when an output goes (a sway inside the first); swayidle must start it while
-# sway's screen-off timeout still fires. Under a compositor without
-# the layer shell (a headless Weston) and no X display, it must fail with its
-# one line.
+# through a small jitter of the pointer and end on a real move, draw an
+# output at scale 2 in its own pixels, and draw on when an output goes (a
+# sway inside the first); swayidle must start it while sway's screen-off
+# timeout still fires. Under a compositor without the layer shell (a headless
+# Weston) and no X display, it must fail with its one line.
 # Usage: tests/wayland/sway_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -175,6 +175,17 @@ drew_after_move() {
 }
 start_saver WAYLAND_DEBUG=client
 wait_for 60 covered HEADLESS-1 || fail "HEADLESS-1 is not covered for the pointer's test"
+# An output at scale 2 takes pictures of its own pixels (1280x720, rows of
+# 5120 bytes), which the compositor counts at half that in points.
+"${on_sway[@]}" swaymsg output HEADLESS-2 scale 2 >/dev/null
+scaled() {
+  awk '/-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, 1280, 720, 5120, / {made=1}
+    made && /-> wl_surface@[0-9]+\.set_buffer_scale\(2\)/ {found=1} END {exit !found}' "$out/saver.err"
+}
+wait_for 30 scaled || fail "the saver did not draw 1280x720 pictures at scale 2 for an output at scale 2"
+wait_for 30 covered HEADLESS-2 || fail "HEADLESS-2 at scale 2 is not covered"
+"${on_sway[@]}" swaymsg output HEADLESS-2 scale 1 >/dev/null
+echo "sway_test: an output at scale 2 gets pictures of its pixels at buffer scale 2"
 mkfifo "$work/moves"
 "${on_sway[@]}" "$bin/move_pointer" <"$work/moves" >"$out/pointer.log" 2>&1 &
 pointer=$!
