@@ -231,14 +231,17 @@ start_on_nested() {
   saver=$!
 }
 start_on_nested
-surfaces_made() { [ "$(grep -cE -- '-> zwlr_layer_shell_v1@[0-9]+\.get_layer_surface\(' "$out/saver.err")" -ge "$1" ]; }
-wait_for 60 surfaces_made 2 || fail "the saver did not cover the nested sway's two outputs: $(tail -n 5 "$out/saver.err")"
+# Pictures shown on two surfaces: both outputs are covered.
+surfaces_drawn() {
+  [ "$(grep -oE -- '-> wl_surface@[0-9]+\.attach\(wl_buffer' "$out/saver.err" | sort -u | wc -l)" -ge "$1" ]
+}
+wait_for 60 surfaces_drawn 2 || fail "the saver did not cover the nested sway's two outputs: $(tail -n 5 "$out/saver.err")"
 "${on_sway[@]}" swaymsg '[title="wlroots - WL-2"]' kill >/dev/null
 drew_after_loss() {
   awk '/-> zwlr_layer_surface_v1@[0-9]+\.destroy\(/ {gone=1} gone && /-> wl_surface@[0-9]+\.commit\(/ {found=1}
     END {exit !found}' "$out/saver.err"
 }
-wait_for 30 drew_after_loss || fail "the saver did not let go of the lost output's surface and draw on"
+wait_for 30 drew_after_loss || fail "the saver did not let go of the lost output's surface and draw on: $(tail -n 4 "$out/saver.err")"
 ! has_ended "$saver" || fail "the saver ended when an output went"
 key_until_ended "$saver" "${on_nested[@]}" || fail "a key did not end the saver after an output went"
 ended_well "a key after an output went"

@@ -97,7 +97,10 @@ Result<std::unique_ptr<WaylandWindow>> wayland_create_window(WaylandLoop& loop, 
             return failure("the Wayland connection broke while a surface was made");
         }
     }
-    if (window->closed) {
+    // A surface taken away at once because its output went while it was
+    // made is a window that shows nothing; the output's going reaches the app
+    // through the list of outputs, which closes it.
+    if (window->closed && (output == nullptr || output_of(*window) != nullptr)) {
         wayland_close_window(*window);
         return failure("the compositor refused a layer surface");
     }
