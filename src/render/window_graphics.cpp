@@ -115,17 +115,33 @@ Result<FittedSurface> fit_to_device(WGPUSurface surface, std::uint32_t width, st
     return fitted;
 }
 
+// The record a window's set-up fills in: its instance, its size in pixels (0
+// counts as 1), and the record its device will report its faults to.
+WindowGraphics graphics_to_set_up(Instance instance, std::uint32_t width, std::uint32_t height)
+{
+    return WindowGraphics{
+        .faults = std::make_unique<DeviceFaults>(),
+        .instance = std::move(instance),
+        .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
+    };
+}
+
+// Takes in the device made for the window, with its queue. Back ends passed
+// over on the way are none of the device's business.
+void take_device(WindowGraphics& graphics, Device device)
+{
+    *graphics.faults = DeviceFaults{};
+    graphics.queue = Queue{wgpuDeviceGetQueue(device.get())};
+    graphics.device = std::move(device);
+}
+
 }  // namespace
 
 Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface, std::uint32_t width,
                                               std::uint32_t height, const DeviceHooks& hooks)
 {
-    WindowGraphics graphics{
-        .faults = std::make_unique<DeviceFaults>(),
-        .instance = std::move(instance),
-        .surface = std::move(surface),
-        .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
-    };
+    WindowGraphics graphics = graphics_to_set_up(std::move(instance), width, height);
+    graphics.surface = std::move(surface);
     const std::uint32_t pixels_wide = graphics.configuration.width;
     const std::uint32_t pixels_high = graphics.configuration.height;
     Result<DeviceWith<FittedSurface>> made = make_device_with<FittedSurface>(
@@ -142,10 +158,7 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
             return fit_to_device(graphics.surface.get(), pixels_wide, pixels_high, trial);
         });
     if (!made) return made.error();
-    // Back ends passed over on the way are none of the device's business.
-    *graphics.faults = DeviceFaults{};
-    graphics.queue = Queue{wgpuDeviceGetQueue(made->device.get())};
-    graphics.device = std::move(made->device);
+    take_device(graphics, std::move(made->device));
     graphics.renderer = std::move(made->built.renderer);
     graphics.configuration = made->built.configuration;
     graphics.target_format = made->built.target_format;
@@ -157,12 +170,8 @@ namespace {
 Result<WindowGraphics> set_up_pixel_graphics(Instance instance, const PixelSurface& surface, std::uint32_t width,
                                              std::uint32_t height)
 {
-    WindowGraphics graphics{
-        .faults = std::make_unique<DeviceFaults>(),
-        .instance = std::move(instance),
-        .configuration = {.width = std::max<std::uint32_t>(width, 1), .height = std::max<std::uint32_t>(height, 1)},
-        .target_format = window_pixel_format,
-    };
+    WindowGraphics graphics = graphics_to_set_up(std::move(instance), width, height);
+    graphics.target_format = window_pixel_format;
     const std::uint32_t pixels_wide = graphics.configuration.width;
     const std::uint32_t pixels_high = graphics.configuration.height;
     Result<DeviceWith<Renderer>> made = make_device_with<Renderer>(
@@ -176,10 +185,7 @@ Result<WindowGraphics> set_up_pixel_graphics(Instance instance, const PixelSurfa
             return make_checked_renderer(trial.instance, trial.device, window_pixel_format);
         });
     if (!made) return made.error();
-    // Back ends passed over on the way are none of the device's business.
-    *graphics.faults = DeviceFaults{};
-    graphics.queue = Queue{wgpuDeviceGetQueue(made->device.get())};
-    graphics.device = std::move(made->device);
+    take_device(graphics, std::move(made->device));
     graphics.renderer = std::move(made->built);
     graphics.pixels = make_window_pixels(graphics.device.get(), surface, pixels_wide, pixels_high);
     return graphics;
