@@ -19,14 +19,12 @@ struct MemoryWindow {
     std::vector<std::uint8_t> buffer;
 };
 
-std::uint8_t* lend(void* window, PixelSize size, std::size_t stride)
+// The window's buffer for a picture of that size.
+std::uint8_t* lend(MemoryWindow& window, std::uint32_t width, std::uint32_t height)
 {
-    auto& memory = *static_cast<MemoryWindow*>(window);
-    memory.buffer.resize(stride * size.height);
-    return memory.buffer.data();
+    window.buffer.resize(padded_row_bytes(width) * height);
+    return window.buffer.data();
 }
-
-void show(void*) {}
 
 // Zen held, a minute in, at the bench's size.
 std::vector<Sprite> zen_frame(std::uint32_t width, std::uint32_t height)
@@ -44,7 +42,7 @@ void PixelWindowFrame(benchmark::State& state)
     const auto height = static_cast<std::uint32_t>(state.range(1));
     const bool read_back = state.range(2) != 0;
     MemoryWindow window;
-    const SurfaceSource source{.native = PixelSurface{.window = &window, .lend = lend, .show = show}};
+    const SurfaceSource source{.native = PixelSurface{.window = &window}};
     Result<WindowGraphics> graphics = set_up_graphics_for(source, width, height);
     if (!graphics.ok()) {
         state.SkipWithError(graphics.error().message.c_str());
@@ -52,7 +50,7 @@ void PixelWindowFrame(benchmark::State& state)
     }
     const std::vector<Sprite> sprites = zen_frame(width, height);
     for (auto _ : state) {
-        std::optional<WindowFrame> frame = acquire_frame(*graphics);
+        std::optional<WindowFrame> frame = acquire_frame(*graphics, lend(window, width, height));
         if (!frame) {
             state.SkipWithError("the window lent no buffer");
             return;

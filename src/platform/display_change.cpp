@@ -7,8 +7,8 @@ namespace {
 
 bool listed_before(const DisplayInfo& a, const DisplayInfo& b)
 {
-    return std::tie(a.name, a.x, a.y, a.width, a.height, a.refresh_hz) <
-           std::tie(b.name, b.x, b.y, b.width, b.height, b.refresh_hz);
+    return std::tie(a.name, a.serial, a.x, a.y, a.width, a.height, a.refresh_hz) <
+           std::tie(b.name, b.serial, b.x, b.y, b.width, b.height, b.refresh_hz);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ public:
     virtual void window_event(EventLoop& loop, WindowId window, const WindowEvent& event) = 0;
     // Monitors came, went, or changed their size, place or refresh rate.
     virtual void displays_changed(EventLoop& loop) = 0;
+    // Another thread woke the loop (wake_event_loop): called once a turn at
+    // most, however often it was woken since.
+    virtual void woken(EventLoop& loop) = 0;
 };
 
 // What the loop is for: the saver's windows, one over each display, or an
@@ -43,6 +46,10 @@ Result<EventLoopHandle> make_event_loop(LoopUse use);
 Status run_event_loop(EventLoop& loop, EventLoopApp& app);
 
 void request_exit(EventLoop& loop);
+
+// Wakes the loop from any thread: its next turn comes at once and calls the
+// app's woken(). The one call of the loop's that may come from another thread.
+void wake_event_loop(EventLoop& loop);
 
 // Asks for one RedrawRequested event for the window in the first iteration
 // at or after `not_before`; asking twice before it comes gives one event, at

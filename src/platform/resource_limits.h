@@ -19,3 +19,8 @@ struct ResourceNeeds {
 // them. Failure: one line naming the first limit too low, as the shell's
 // ulimit names it.
 Status check_resource_limits(const ResourceNeeds& needs);
+
+// What the process takes now of what ResourceNeeds names (its address space
+// and its open files; 0 where the system does not tell), so that a further
+// device's needs can be weighed against the limits on top of it.
+ResourceNeeds resources_in_use();

@@ -37,6 +37,12 @@ struct DisplayInfo {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     double refresh_hz = 0.0;  // 0 when the system does not say
+    // Tells a monitor apart from an earlier one of the same name: compositors
+    // name outputs by their connector, so a monitor unplugged and plugged in
+    // again (or one that drops off in deep sleep) comes back under its old
+    // name as a new output. The registry's name on Wayland; 0 where the
+    // system gives none.
+    std::uint32_t serial = 0;
     bool operator==(const DisplayInfo&) const = default;
 };
 
@@ -75,13 +81,16 @@ struct WindowsSurface {
 };
 // A window the GPU layer cannot draw on (a Wayland surface): each frame is
 // drawn offscreen and its rows copied into a buffer the window lends, which
-// it then shows. The calls go to the window's system with `window`.
+// it then shows. The calls go to the window's system with `window`, from the
+// thread that runs the loop; only the lent bytes may be filled elsewhere,
+// and they stay the window's until it is closed.
 struct PixelSurface {
     void* window = nullptr;
     // A buffer for a picture of `size` pixels whose rows lie `stride` bytes
     // apart, each pixel the bytes blue, green, red and one unused; null while
-    // the system still holds every buffer the window has.
-    std::uint8_t* (*lend)(void* window, PixelSize size, std::size_t stride) = nullptr;
+    // the system still holds every buffer the window has, a failure when no
+    // memory for one can be had.
+    Result<std::uint8_t*> (*lend)(void* window, PixelSize size, std::size_t stride) = nullptr;
     // Shows the buffer last lent, filled.
     void (*show)(void* window) = nullptr;
 };

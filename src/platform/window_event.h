@@ -19,6 +19,12 @@ struct CloseRequested {};
 // destroyed its own window and with it ours.
 struct Destroyed {};
 
+// The system took the window away from its display, mostly because the
+// display went (a Wayland compositor closes the layer surfaces of an output
+// that goes): the window shows nothing any more, but nobody asked the run to
+// end.
+struct Withdrawn {};
+
 // A key went down, came up or repeated.
 struct KeyInput {
     bool escape = false;             // by the key's meaning in the current layout, not its position
@@ -39,4 +45,4 @@ struct Touch {};        // any phase of a touch
 struct RedrawRequested {};
 
 using WindowEvent = std::variant<Resized, CloseRequested, Destroyed, KeyInput, CursorMoved, MouseWheel, MouseButton,
-                                 Touch, RedrawRequested>;
+                                 Touch, RedrawRequested, Withdrawn>;

@@ -20,3 +20,14 @@ ResourceNeeds driver_needs(WGPUBackendType backend, std::uint64_t target_bytes);
 
 // What the drivers take before any of them is chosen.
 ResourceNeeds drivers_first_needs();
+
+// What one more window's device takes on top of what the process uses
+// already, whichever back end it gets: each device brings its own driver
+// threads, heaps and mappings (about 420 MiB of address space for a
+// 1280x720 window's through Vulkan, measured with two and three windows
+// beside one), and a few files.
+ResourceNeeds another_device_needs(std::uint64_t target_bytes);
+
+// Whether one more device fits under the process's limits beside what it
+// uses now; failure: the line naming the limit.
+Status check_room_for_another_device(std::uint64_t target_bytes);

@@ -167,8 +167,7 @@ Result<WindowGraphics> set_up_window_graphics(Instance instance, Surface surface
 
 namespace {
 
-Result<WindowGraphics> set_up_pixel_graphics(Instance instance, const PixelSurface& surface, std::uint32_t width,
-                                             std::uint32_t height)
+Result<WindowGraphics> set_up_pixel_graphics(Instance instance, std::uint32_t width, std::uint32_t height)
 {
     WindowGraphics graphics = graphics_to_set_up(std::move(instance), width, height);
     graphics.target_format = window_pixel_format;
@@ -187,7 +186,7 @@ Result<WindowGraphics> set_up_pixel_graphics(Instance instance, const PixelSurfa
     if (!made) return made.error();
     take_device(graphics, std::move(made->device));
     graphics.renderer = std::move(made->built);
-    graphics.pixels = make_window_pixels(graphics.device.get(), surface, pixels_wide, pixels_high);
+    graphics.pixels = make_window_pixels(graphics.device.get(), pixels_wide, pixels_high);
     return graphics;
 }
 
@@ -199,7 +198,7 @@ Result<WindowGraphics> set_up_graphics_for(const SurfaceSource& source, std::uin
     // A window drawn offscreen needs no display of the GPU layer's.
     Result<Instance> instance = make_instance(pixels != nullptr ? DrawingFor::Offscreen : DrawingFor::Windows);
     if (!instance) return instance.error();
-    if (pixels != nullptr) return set_up_pixel_graphics(std::move(instance.value()), *pixels, width, height);
+    if (pixels != nullptr) return set_up_pixel_graphics(std::move(instance.value()), width, height);
     Result<Surface> surface = make_window_surface(instance->get(), source);
     if (!surface) return surface.error();
     return set_up_window_graphics(std::move(instance.value()), std::move(surface.value()), width, height);
@@ -225,7 +224,7 @@ void resize(WindowGraphics& graphics, std::uint32_t width, std::uint32_t height)
     graphics.configuration.width = width;
     graphics.configuration.height = height;
     if (graphics.pixels) {
-        graphics.pixels = make_window_pixels(graphics.device.get(), graphics.pixels->surface, width, height);
+        graphics.pixels = make_window_pixels(graphics.device.get(), width, height);
         return;
     }
     configure(graphics);
@@ -244,11 +243,9 @@ TextureOutcome texture_outcome(WGPUSurfaceGetCurrentTextureStatus status)
     }
 }
 
-std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics)
+std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics, std::uint8_t* lent)
 {
     if (graphics.pixels) {
-        std::uint8_t* lent =
-            lend_buffer(*graphics.pixels, graphics.configuration.width, graphics.configuration.height);
         if (lent == nullptr) return std::nullopt;
         return WindowFrame{.view = TextureView{wgpuTextureCreateView(graphics.pixels->texture.get(), nullptr)},
                            .lent = lent};

@@ -93,12 +93,13 @@ struct WindowFrame {
 // Asks the surface for this frame's texture. Nothing when the surface gave
 // none (timed out, occluded: skipped; outdated, lost or failed: skipped, and
 // the surface is configured again; a configuration refused now is tried
-// again at the next frame, not reported), or when a window drawn offscreen
-// has no buffer free.
-std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics);
+// again at the next frame, not reported). A window drawn offscreen draws into
+// its texture for the buffer it lent, of the configured size with rows
+// padded_row_bytes(width) apart; nothing without one.
+std::optional<WindowFrame> acquire_frame(WindowGraphics& graphics, std::uint8_t* lent = nullptr);
 
 // Draws the sprites into the frame, submits and presents it (a window drawn
-// offscreen: reads it back into its buffer and shows that), inside an error
+// offscreen: reads it back into the buffer it lent, for it to show), inside an error
 // scope: whatever of the frame the library refuses (a pipeline built for it
 // on a later frame) comes back as the library's text, as does a frame that
 // cannot be read back.

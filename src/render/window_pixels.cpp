@@ -7,8 +7,7 @@
 #include "render/offscreen.h"
 #include "render/read_back.h"
 
-WindowPixels make_window_pixels(WGPUDevice device, const PixelSurface& surface, std::uint32_t width,
-                                std::uint32_t height)
+WindowPixels make_window_pixels(WGPUDevice device, std::uint32_t width, std::uint32_t height)
 {
     const WGPUTextureDescriptor descriptor{
         .label = to_string_view("picture"),
@@ -20,16 +19,9 @@ WindowPixels make_window_pixels(WGPUDevice device, const PixelSurface& surface, 
         .sampleCount = 1,
     };
     return WindowPixels{
-        .surface = surface,
         .texture = Texture{wgpuDeviceCreateTexture(device, &descriptor)},
         .read_back = make_read_back_buffer(device, width, height),
     };
-}
-
-std::uint8_t* lend_buffer(WindowPixels& pixels, std::uint32_t width, std::uint32_t height)
-{
-    return pixels.surface.lend(pixels.surface.window, PixelSize{.width = width, .height = height},
-                               padded_row_bytes(width));
 }
 
 Status show_frame(const GpuParts& gpu, WindowPixels& pixels, CommandBuffer frame, std::uint32_t width,
@@ -44,7 +36,5 @@ Status show_frame(const GpuParts& gpu, WindowPixels& pixels, CommandBuffer frame
             std::memcpy(lent + stride * first, rows, stride * count);
             return success();
         });
-    if (!read.ok()) return read;
-    pixels.surface.show(pixels.surface.window);
-    return success();
+    return read;
 }

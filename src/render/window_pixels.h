@@ -12,7 +12,6 @@
 // picture is, and copied into the buffer the window lends, which it shows.
 // Fields in creation order, released in reverse.
 struct WindowPixels {
-    PixelSurface surface;
     Texture texture;
     Buffer read_back;  // one whole frame's rows
 };
@@ -23,14 +22,11 @@ struct WindowPixels {
 inline constexpr WGPUTextureFormat window_pixel_format = WGPUTextureFormat_BGRA8Unorm;
 
 // The texture and read-back buffer of width x height pixels for the window.
-WindowPixels make_window_pixels(WGPUDevice device, const PixelSurface& surface, std::uint32_t width,
-                                std::uint32_t height);
+WindowPixels make_window_pixels(WGPUDevice device, std::uint32_t width, std::uint32_t height);
 
-// A buffer of the window's for the next frame; null while it has none free.
-std::uint8_t* lend_buffer(WindowPixels& pixels, std::uint32_t width, std::uint32_t height);
-
-// Submits the frame drawn into the texture, reads it back into the lent
-// buffer and has the window show it. A frame that cannot be read back is not
-// shown, and the reason comes back.
+// Submits the frame drawn into the texture and reads it back into the lent
+// buffer, whose rows lie padded_row_bytes(width) apart; the window's own
+// thread then shows it. A frame that cannot be read back comes back as the
+// reason.
 Status show_frame(const GpuParts& gpu, WindowPixels& pixels, CommandBuffer frame, std::uint32_t width,
                 std::uint32_t height, std::uint8_t* lent);

@@ -2,6 +2,11 @@
 
 namespace {
 
+bool same_monitor(const DisplayInfo& a, const DisplayInfo& b)
+{
+    return a.name == b.name && a.serial == b.serial;
+}
+
 bool same_place(const DisplayInfo& a, const DisplayInfo& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -16,7 +21,7 @@ DisplayPlan plan_displays(const std::vector<CoveredDisplay>& covered, const std:
     std::vector<bool> taken(now.size(), false);
     for (const CoveredDisplay& window : covered) {
         std::size_t found = 0;
-        while (found < now.size() && (taken[found] || now[found].name != window.display.name)) ++found;
+        while (found < now.size() && (taken[found] || !same_monitor(now[found], window.display))) ++found;
         if (found == now.size()) {
             plan.close.push_back(window.window);
             continue;

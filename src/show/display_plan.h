@@ -21,8 +21,9 @@ struct DisplayPlan {
     bool operator==(const DisplayPlan&) const = default;
 };
 
-// Monitors are told apart by name: one that keeps its name is the same
-// monitor, wherever it now is. An empty list changes nothing: a system
+// Monitors are told apart by name and serial: one that keeps both is the
+// same monitor, wherever it now is; one that comes back under its name with
+// another serial is a new monitor, and its old window is closed. An empty list changes nothing: a system
 // between two states can list no monitor for a moment, and a saver without
 // windows would show the desktop.
 DisplayPlan plan_displays(const std::vector<CoveredDisplay>& covered, const std::vector<DisplayInfo>& now);

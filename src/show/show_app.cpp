@@ -7,7 +7,7 @@
 
 #include "platform/heap_reuse.h"
 #include "platform/report_output.h"
-#include "render/gpu_device.h"
+#include "render/read_back.h"
 #include "show/display_plan.h"
 #include "show/frame_pacing.h"
 #include "show/gpu_remedy.h"
@@ -73,81 +73,6 @@ Result<std::vector<MadeWindow>> make_windows(EventLoop& loop, const Options& opt
     return windows;
 }
 
-Result<WindowGraphics> set_up_graphics(const NativeWindow& window)
-{
-    const PixelSize size = inner_size(window);
-    return set_up_graphics_for(surface_source(window), size.width, size.height);
-}
-
-// The show is asked for its sprites only once there is a texture to draw
-// them into. Returns whether a frame was presented, or what the library
-// refused of it.
-Result<bool> draw_to_window(WindowGraphics& graphics, const Show& show, float scale)
-{
-    std::optional<WindowFrame> frame = acquire_frame(graphics);
-    if (!frame) return false;
-    const std::vector<Sprite> sprites =
-        draw_show(show, static_cast<float>(graphics.configuration.width) / scale,
-                  static_cast<float>(graphics.configuration.height) / scale, scale);
-    if (Status presented = present_frame(graphics, *frame, sprites); !presented) return presented.error();
-    return true;
-}
-
-// Keeps the window's device drawing: one the library lost is made again,
-// as often as remedy_for allows, and the show draws on where it was. Other
-// faults, and a loss with no tries left, come back to end the run.
-Status tend_device(WindowShow& window)
-{
-    std::optional<DeviceFault> fault = device_fault(window.graphics);
-    if (!fault) return success();
-    Error last = failure(std::move(fault->message));
-    const GpuTrouble trouble = fault->lost ? GpuTrouble::DeviceLost : GpuTrouble::Refused;
-    while (remedy_for(trouble, window.devices_made_again) == Remedy::MakeAgain) {
-        ++window.devices_made_again;
-        // The lost device's surface goes first: a window takes one at a time.
-        release(window.graphics);
-        Result<WindowGraphics> made = set_up_graphics(*window.window);
-        if (made) {
-            window.graphics = std::move(made.value());
-            return success();
-        }
-        last = made.error();
-    }
-    return last;
-}
-
-// Records the failure that ends the run.
-void fail(ShowApp& app, EventLoop& loop, const Error& failed)
-{
-    app.error = failed.message;
-    request_exit(loop);
-}
-
-void draw_frame(ShowApp& app, EventLoop& loop, WindowId id, WindowShow& window)
-{
-    if (Status tended = tend_device(window); !tended) return fail(app, loop, tended.error());
-    const MonotonicTime now = monotonic_now();
-    window.next_frame = next_frame_due(window.next_frame, now, window.frame_period_ns);
-    const double dt = redraw_step(window.last_redraw, now);
-    const float scale = scale_factor(*window.window);
-    const float width = static_cast<float>(window.graphics.configuration.width) / scale;
-    const float height = static_cast<float>(window.graphics.configuration.height) / scale;
-    const Scene scene_before = current_scene(window.show);
-    advance_show(window.show, dt, width, height);
-    const Result<bool> drawn = draw_to_window(window.graphics, window.show, scale);
-    if (!drawn) return fail(app, loop, drawn.error());
-    const bool presented = drawn.value();
-    // The crossfade's doubled frames are over once a scene takes over.
-    if (current_scene(window.show) != scene_before) give_back_freed_memory();
-    if (window.report) {
-        if (const std::optional<std::string> line =
-                count_frame(*window.report, now, dt, presented, current_scene(window.show))) {
-            write_report_line(*line);
-        }
-    }
-    request_redraw(loop, id, window.next_frame);
-}
-
 // The rate of the monitor a saver window covers; for another window, of the
 // monitor it is on.
 void follow_refresh_rate(EventLoop& loop, WindowShow& window)
@@ -164,8 +89,24 @@ void follow_refresh_rate(EventLoop& loop, WindowShow& window)
     window.frame_period_ns = frame_period_ns(refresh_hz);
 }
 
-// Gives a made window its show, GPU state and first redraw.
-Status set_up(ShowApp& app, EventLoop& loop, MadeWindow made)
+// Every window off the screen at once: whatever ends the run, the user sees
+// the desktop before anything is released.
+void hide_all(ShowApp& app)
+{
+    for (auto& [id, window] : app.windows) hide_window(*window.window);
+}
+
+// Records the failure that ends the run.
+void fail(ShowApp& app, EventLoop& loop, const Error& failed)
+{
+    if (!app.error) app.error = failed.message;
+    hide_all(app);
+    request_exit(loop);
+}
+
+// Gives a made window its show and a painter, which sets up its GPU objects
+// on its own thread; its first turn is asked for at once and waits for them.
+void set_up(ShowApp& app, EventLoop& loop, MadeWindow made, bool from_start)
 {
     WindowHandle& window = made.window;
     // The saver covers the screen; a pointer over it would spoil it.
@@ -174,22 +115,158 @@ Status set_up(ShowApp& app, EventLoop& loop, MadeWindow made)
     const ShowOptions show_options{.scene = app.options.scene, .season = app.options.season, .hold = app.options.hold};
     Show show = make_show(app.options.seed + app.windows_made, show_options);
     ++app.windows_made;
-    Result<WindowGraphics> graphics = set_up_graphics(*window);
-    if (!graphics) return graphics.error();
     const WindowId id = window_id(*window);
-    const MonotonicTime now = monotonic_now();
+    const SurfaceSource source = surface_source(*window);
+    WindowPainter painter = start_painter(
+        PainterStart{.source = source, .size = inner_size(*window), .show = std::move(show), .fps = app.options.fps},
+        app.set_up_turns, [&loop] { wake_event_loop(loop); });
     WindowShow entry{
         .window = std::move(window),
-        .show = std::move(show),
-        .graphics = std::move(graphics.value()),
-        .report = app.options.fps ? std::optional(start_report(now)) : std::nullopt,
+        .painter = std::move(painter),
         .display = std::move(made.display),
-        .next_frame = now,
+        .from_start = from_start,
+        .pixels = std::holds_alternative<PixelSurface>(source.native)
+                      ? std::optional(std::get<PixelSurface>(source.native))
+                      : std::nullopt,
     };
     follow_refresh_rate(loop, entry);
-    request_redraw(loop, id, now);
+    request_redraw(loop, id, monotonic_now());
     app.windows.emplace(id, std::move(entry));
-    return success();
+}
+
+// Takes a window off the screen and out of the run; it is released once its
+// painter has let go of it.
+void close_window(ShowApp& app, WindowId id)
+{
+    const auto found = app.windows.find(id);
+    if (found == app.windows.end()) return;
+    hide_window(*found->second.window);
+    ask_to_stop(found->second.painter);
+    app.closing.push_back(std::move(found->second));
+    app.windows.erase(found);
+}
+
+// How many times in a row a window may find no memory for its pictures
+// before the run ends: once can be a passing shortage, every time is not.
+constexpr int lending_tries = 3;
+
+// Orders the window's next frame, into a buffer it lends when it is drawn
+// offscreen; with every buffer still held by the system, the turn comes
+// again at the next frame's time.
+void order_next_frame(ShowApp& app, EventLoop& loop, WindowId id, WindowShow& window)
+{
+    const PixelSize size = inner_size(*window.window);
+    FrameOrder order{.size = size, .scale = scale_factor(*window.window), .frame_period_ns = window.frame_period_ns};
+    if (window.pixels) {
+        const PixelSurface& pixels = *window.pixels;
+        const Result<std::uint8_t*> lent = pixels.lend(pixels.window, size, padded_row_bytes(size.width));
+        if (!lent) {
+            if (++window.lending_failures >= lending_tries) return fail(app, loop, lent.error());
+            request_redraw(loop, id, MonotonicTime{monotonic_now().nanoseconds + window.frame_period_ns});
+            return;
+        }
+        window.lending_failures = 0;
+        if (*lent == nullptr) {
+            request_redraw(loop, id, MonotonicTime{monotonic_now().nanoseconds + window.frame_period_ns});
+            return;
+        }
+        order.lent = *lent;
+    }
+    window.frame_ordered = true;
+    order_frame(window.painter, order);
+}
+
+// A window whose device could not be made: the run ends, or the window is
+// left out with its line while the others go on.
+void set_up_failed(ShowApp& app, EventLoop& loop, WindowId id, const SetUpOutcome& outcome)
+{
+    const WindowShow& window = app.windows.at(id);
+    const GpuTrouble trouble = window.from_start ? GpuTrouble::SetUpAtStart : GpuTrouble::SetUpOnArrival;
+    // A monitor that the process's limits leave no room for is no fault of
+    // the GPU: the others are drawn, as long as there are others.
+    const bool others = app.windows.size() > 1;
+    if (remedy_for(trouble, 0) == Remedy::EndRun && !(outcome.out_of_room && others)) {
+        return fail(app, loop, outcome.status.error());
+    }
+    const std::string name = window.display ? window.display->name : std::string("a monitor");
+    write_report_line("wexel-saver: " + name + " is left uncovered: " + outcome.status.error().message + "\n");
+    close_window(app, id);
+}
+
+void take_frame(ShowApp& app, EventLoop& loop, WindowId id, WindowShow& window, const FrameOutcome& frame)
+{
+    window.frame_ordered = false;
+    if (!frame.status) return fail(app, loop, frame.status.error());
+    if (frame.presented) {
+        app.refused_surfaces = 0;
+        window.shown = true;
+        if (window.pixels) window.pixels->show(window.pixels->window);
+    }
+    request_redraw(loop, id, frame.next_frame);
+}
+
+// The windows of monitors that are listed but have none: one withdrawn by
+// the system while its monitor stays, one whose window could not be made.
+void cover_displays(ShowApp& app, EventLoop& loop);
+
+}  // namespace
+
+ShowApp::~ShowApp()
+{
+    // A run that ended without stop_painters (a failure of the loop itself)
+    // still lets every painter finish before its window goes.
+    static_cast<void>(stop_painters(*this, MonotonicTime{monotonic_now().nanoseconds + 5'000'000'000}));
+}
+
+bool stop_painters(ShowApp& app, MonotonicTime deadline)
+{
+    for (auto& [id, window] : app.windows) ask_to_stop(window.painter);
+    for (WindowShow& window : app.closing) ask_to_stop(window.painter);
+    bool all = true;
+    for (auto& [id, window] : app.windows) all = wait_until_finished(window.painter, deadline) && all;
+    for (WindowShow& window : app.closing) all = wait_until_finished(window.painter, deadline) && all;
+    if (all) return true;
+    for (auto& [id, window] : app.windows) abandon(window.painter);
+    for (WindowShow& window : app.closing) abandon(window.painter);
+    // What a painter that never finished works with stays as it is.
+    for (auto& [id, window] : app.windows) static_cast<void>(window.window.release());
+    for (WindowShow& window : app.closing) static_cast<void>(window.window.release());
+    return false;
+}
+
+namespace {
+
+void cover_displays(ShowApp& app, EventLoop& loop)
+{
+    if (kind_of(app.options) != WindowedKind::Saver) return;
+    std::vector<CoveredDisplay> covered;
+    // In the order the windows were made (the table's, by identifier), so
+    // that the plan keeps the windows of monitors that share a name in that
+    // order too.
+    for (const auto& [id, window] : app.windows) {
+        covered.push_back(CoveredDisplay{.window = id, .display = window.display.value_or(DisplayInfo{})});
+    }
+    const DisplayPlan plan = plan_displays(covered, current_displays(loop));
+    // The new windows first, while the old ones still cover the screen.
+    for (const DisplayInfo& display : plan.open) {
+        Result<WindowHandle> window = create_window(loop, full_screen_request(display));
+        // A monitor gone again before its window is made is left out; the
+        // list of monitors tells of its going, or of its coming back.
+        if (!window) continue;
+        set_up(app, loop, MadeWindow{.window = std::move(window.value()), .display = display}, false);
+    }
+    for (const auto& [id, display] : plan.fit) {
+        WindowShow& window = app.windows.at(id);
+        fit_to_display(*window.window, display);
+        window.display = display;
+        follow_refresh_rate(loop, window);
+    }
+    for (const auto& [id, display] : plan.retimed) {
+        WindowShow& window = app.windows.at(id);
+        window.display = display;
+        follow_refresh_rate(loop, window);
+    }
+    for (const WindowId id : plan.close) close_window(app, id);
 }
 
 }  // namespace
@@ -215,74 +292,80 @@ void ShowApp::resumed(EventLoop& loop)
     started = true;
     Result<std::vector<MadeWindow>> made = make_windows(loop, options);
     if (!made) return fail(*this, loop, made.error());
-    for (MadeWindow& window : made.value()) {
-        if (Status set = set_up(*this, loop, std::move(window));
-            !set && remedy_for(GpuTrouble::SetUpAtStart, 0) == Remedy::EndRun) {
-            return fail(*this, loop, set.error());
-        }
-    }
+    for (MadeWindow& window : made.value()) set_up(*this, loop, std::move(window), true);
 }
 
 void ShowApp::displays_changed(EventLoop& loop)
 {
     if (!started || error) return;
-    if (kind_of(options) == WindowedKind::Saver) {
-        // In the order the windows were made (the table's, by identifier), so
-        // that the plan keeps the windows of monitors that share a name in
-        // that order too.
-        std::vector<CoveredDisplay> covered;
-        for (const auto& [id, window] : windows) {
-            covered.push_back(CoveredDisplay{.window = id, .display = window.display.value_or(DisplayInfo{})});
-        }
-        const DisplayPlan plan = plan_displays(covered, current_displays(loop));
-        // The new windows first: while their GPU set-up takes its time, the
-        // old ones still cover the screen.
-        for (const DisplayInfo& display : plan.open) {
-            Result<WindowHandle> window = create_window(loop, full_screen_request(display));
-            if (!window) return fail(*this, loop, window.error());
-            MadeWindow made{.window = std::move(window.value()), .display = display};
-            // A window left out is closed with `made`; the plan tries its
-            // monitor again at the next change.
-            if (Status set = set_up(*this, loop, std::move(made));
-                !set && remedy_for(GpuTrouble::SetUpOnArrival, 0) == Remedy::EndRun) {
-                return fail(*this, loop, set.error());
-            }
-        }
-        for (const auto& [id, display] : plan.fit) {
-            WindowShow& window = windows.at(id);
-            fit_to_display(*window.window, display);
-            window.display = display;
-            follow_refresh_rate(loop, window);
-        }
-        for (const auto& [id, display] : plan.retimed) {
-            WindowShow& window = windows.at(id);
-            window.display = display;
-            follow_refresh_rate(loop, window);
-        }
-        for (const WindowId id : plan.close) {
-            hide_window(*windows.at(id).window);
-            windows.erase(id);
-        }
-        return;
-    }
+    if (kind_of(options) == WindowedKind::Saver) return cover_displays(*this, loop);
     for (auto& [id, window] : windows) follow_refresh_rate(loop, window);
 }
 
+// How many windows in a row the system may take away before they drew
+// anything, while their monitors stay: a compositor that refuses the
+// saver's surfaces would otherwise be asked again for ever.
+constexpr int surface_refusals = 3;
+
 void ShowApp::window_event(EventLoop& loop, WindowId id, const WindowEvent& event)
 {
-    // The run is ending; a window may have no GPU objects left.
     if (error) return;
     const auto found = windows.find(id);
     if (found == windows.end()) return;
     WindowShow& window = found->second;
-    if (const auto* resized = std::get_if<Resized>(&event)) {
-        resize(window.graphics, resized->width, resized->height);
-    } else if (std::holds_alternative<RedrawRequested>(event)) {
-        draw_frame(*this, loop, id, window);
-    } else if (ends_run(kind_of(options), event, cursor_anchor)) {
-        // Gone from the screen now; the GPU objects go with the windows
-        // when the run returns.
-        for (auto& [other_id, other] : windows) hide_window(*other.window);
+    if (std::holds_alternative<Resized>(event)) {
+        // The next frame is drawn at the window's size as it is then.
+        return;
+    }
+    if (std::holds_alternative<RedrawRequested>(event)) {
+        if (!window.set_up || window.frame_ordered) {
+            window.turn_waiting = true;
+            return;
+        }
+        return order_next_frame(*this, loop, id, window);
+    }
+    if (std::holds_alternative<Withdrawn>(event)) {
+        if (!window.shown && ++refused_surfaces > surface_refusals) {
+            return fail(*this, loop, failure("the Wayland compositor keeps taking the saver's surfaces away"));
+        }
+        close_window(*this, id);
+        return cover_displays(*this, loop);
+    }
+    if (ends_run(kind_of(options), event, cursor_anchor)) {
+        // Gone from the screen now, in this same dispatch; the painters and
+        // their GPU objects go after the loop returns, and a GPU that hangs
+        // cannot hold the desktop.
+        hide_all(*this);
         request_exit(loop);
     }
+}
+
+void ShowApp::woken(EventLoop& loop)
+{
+    if (error) return;
+    std::vector<WindowId> ids;
+    for (const auto& [id, window] : windows) ids.push_back(id);
+    for (const WindowId id : ids) {
+        const auto found = windows.find(id);
+        if (found == windows.end() || error) continue;
+        WindowShow& window = found->second;
+        PainterNews news = take_news(window.painter);
+        if (news.set_up) {
+            if (!news.set_up->status) {
+                set_up_failed(*this, loop, id, *news.set_up);
+                continue;
+            }
+            window.set_up = true;
+        }
+        if (news.frame) take_frame(*this, loop, id, window, *news.frame);
+        if (error) return;
+        if (window.set_up && !window.frame_ordered && std::exchange(window.turn_waiting, false)) {
+            order_next_frame(*this, loop, id, window);
+        }
+    }
+    // Windows whose painters have let go of them are released.
+    std::erase_if(closing, [](WindowShow& window) {
+        if (!take_news(window.painter).finished) return false;
+        return wait_until_finished(window.painter, monotonic_now());
+    });
 }

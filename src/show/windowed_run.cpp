@@ -1,7 +1,32 @@
 #include "show/windowed_run.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/event_loop.h"
+#include "platform/process_end.h"
 #include "show/show_app.h"
+
+namespace {
+
+// How long the painters have to release their GPU objects once the run is
+// over. The desktop is back by then; a painter still at work after this
+// waits on a GPU that hangs.
+constexpr std::int64_t release_within_ns = 3'000'000'000;
+
+// The run's end when a painter never finished: its line, then the process
+// ends without releasing what that painter works with.
+[[noreturn]] void end_without_painters(const Status& outcome)
+{
+    if (!outcome) {
+        const std::string& message = outcome.error().message;
+        const std::string line = "wexel-saver: " + message.substr(0, message.find_first_of("\r\n")) + "\n";
+        std::fputs(line.c_str(), stderr);
+    }
+    end_process_now(outcome ? 0 : 1);
+}
+
+}  // namespace
 
 Status run_windowed(const Options& options)
 {
@@ -12,7 +37,10 @@ Status run_windowed(const Options& options)
     // Made after the loop, so released before it: the windows and their GPU
     // objects go while the display connection is still open.
     ShowApp app(options);
-    if (Status ran = run_event_loop(**loop, app); !ran) return ran;
-    if (app.error) return failure(*app.error);
-    return success();
+    const Status ran = run_event_loop(**loop, app);
+    const Status outcome = !ran ? ran : app.error ? Status(failure(*app.error)) : success();
+    if (!stop_painters(app, MonotonicTime{monotonic_now().nanoseconds + release_within_ns})) {
+        end_without_painters(outcome);
+    }
+    return outcome;
 }

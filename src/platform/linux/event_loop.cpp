@@ -76,3 +76,12 @@ void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
         sdl_request_redraw(loop, window, not_before);
     }
 }
+
+void wake_event_loop(EventLoop& loop)
+{
+    if (loop.wayland) {
+        wayland_wake(*loop.wayland);
+    } else {
+        sdl_wake_event_loop(loop);
+    }
+}

@@ -1,7 +1,10 @@
 #include "platform/resource_limits.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -35,4 +38,24 @@ Status check_resource_limits(const ResourceNeeds& needs)
         return fits;
     }
     return check_bytes(RLIMIT_FSIZE, needs.file_size, "the file-size limit (ulimit -f)");
+}
+
+ResourceNeeds resources_in_use()
+{
+    ResourceNeeds used;
+    // The first number of statm is the whole address space, in pages.
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "re")) {
+        unsigned long long pages = 0;
+        if (std::fscanf(statm, "%llu", &pages) == 1) {
+            used.address_space = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        }
+        std::fclose(statm);
+    }
+    if (DIR* descriptors = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(descriptors)) {
+            if (entry->d_name[0] != '.') ++used.open_files;
+        }
+        ::closedir(descriptors);
+    }
+    return used;
 }

@@ -14,6 +14,14 @@ namespace {
 
 void dispatch(EventLoop& loop, EventLoopApp& app, const SDL_Event& event)
 {
+    SdlLoop& shared = sdl_loop(loop);
+    if (shared.wake_event != 0 && event.type == shared.wake_event) {
+        // Several wake-ups waiting are answered once: the app looks at
+        // everything that came when it is called.
+        SDL_FlushEvent(shared.wake_event);
+        if (!shared.exit_requested) app.woken(loop);
+        return;
+    }
     if (dispatch_system_event(loop, app, event)) return;
     switch (event.type) {
     case SDL_WINDOWEVENT:
@@ -122,6 +130,11 @@ Status sdl_run_event_loop(EventLoop& loop, EventLoopApp& app)
 {
     SdlLoop& shared = sdl_loop(loop);
     shared.displays = list_displays(loop);
+    if (shared.wake_event == 0) {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        if (registered == static_cast<Uint32>(-1)) return failure("the windowing layer has no event left to register");
+        shared.wake_event = registered;
+    }
     app.resumed(loop);
     std::vector<WindowId> turns;
     while (!shared.exit_requested) {
@@ -140,13 +153,7 @@ Status sdl_run_event_loop(EventLoop& loop, EventLoopApp& app)
         }
         std::erase_if(shared.redraws,
                       [&](const PendingRedraw& redraw) { return redraw.not_before.nanoseconds <= now.nanoseconds; });
-        for (WindowId window : turns) {
-            // Input is read between the windows' turns as well: a turn of
-            // every window of the saver takes a frame's time per monitor,
-            // and the input that ends it must not wait for all of them.
-            read_input(loop, app);
-            send_window_event(loop, app, window, RedrawRequested{});
-        }
+        for (WindowId window : turns) send_window_event(loop, app, window, RedrawRequested{});
         turns.clear();
     }
     return success();
@@ -160,6 +167,15 @@ const std::vector<DisplayInfo>& sdl_current_displays(EventLoop& loop)
 void sdl_request_exit(EventLoop& loop)
 {
     sdl_loop(loop).exit_requested = true;
+}
+
+void sdl_wake_event_loop(EventLoop& loop)
+{
+    SDL_Event event{};
+    event.type = sdl_loop(loop).wake_event;
+    // SDL's queue takes events from any thread. A full queue wakes the loop
+    // all the same.
+    if (event.type != 0) SDL_PushEvent(&event);
 }
 
 void sdl_request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)

@@ -6,6 +6,7 @@
 // wing's EventLoop holds the shared part's state as an SdlLoop. The shared
 // part's seam functions carry the prefix sdl_: each system's wing answers the
 // seam with them, on Linux unless the loop is a Wayland one.
+#include <cstdint>
 #include <vector>
 
 #include "platform/clock.h"
@@ -33,6 +34,9 @@ struct SdlLoop {
     // before them.
     bool last_message_was_key = false;
     std::vector<PendingRedraw> redraws;
+    // SDL's number for the event another thread's wake-up pushes; 0 before
+    // the loop runs.
+    std::uint32_t wake_event = 0;
 };
 
 // The seam's run_event_loop, current_displays, request_exit and request_redraw.
@@ -40,6 +44,7 @@ Status sdl_run_event_loop(EventLoop& loop, EventLoopApp& app);
 const std::vector<DisplayInfo>& sdl_current_displays(EventLoop& loop);
 void sdl_request_exit(EventLoop& loop);
 void sdl_request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before);
+void sdl_wake_event_loop(EventLoop& loop);
 
 // The shared state inside the wing's loop.
 SdlLoop& sdl_loop(EventLoop& loop);

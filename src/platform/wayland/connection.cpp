@@ -1,3 +1,7 @@
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -37,7 +41,8 @@ void global_added(void* data, wl_registry* registry, std::uint32_t name, const c
             wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
         // Version 2 brings the scale and `done`, version 4 the output's name.
-        auto output = std::make_unique<WaylandOutput>(WaylandOutput{.loop = &loop, .global = name});
+        auto output = std::make_unique<WaylandOutput>(
+            WaylandOutput{.loop = &loop, .global = name, .pending = DisplayInfo{.serial = name}});
         output->output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, bound(version, 4)));
         listen_to_output(*output);
@@ -90,6 +95,51 @@ std::string lacking(const WaylandLoop& loop)
     return {};
 }
 
+// A round trip that gives up after `timeout_ms`: a compositor that takes
+// the connection and then never answers must not hold the saver's start for
+// good. False when the answer did not come in time or the connection broke.
+bool round_trip_within(wl_display* display, int timeout_ms)
+{
+    bool answered = false;
+    static constexpr wl_callback_listener listener{
+        .done = [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+    wl_callback* callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &listener, &answered);
+    const std::int64_t deadline = monotonic_now().nanoseconds + std::int64_t{timeout_ms} * 1'000'000;
+    bool working = true;
+    while (!answered && working) {
+        const std::int64_t left = deadline - monotonic_now().nanoseconds;
+        if (left <= 0) break;
+        while (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0) working = false;
+            if (!working || answered) break;
+        }
+        if (!working || answered) {
+            if (working) wl_display_cancel_read(display);
+            break;
+        }
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            working = false;
+            break;
+        }
+        pollfd connection{.fd = wl_display_get_fd(display), .events = POLLIN};
+        const int ready = poll(&connection, 1, static_cast<int>((left + 999'999) / 1'000'000));
+        if (ready > 0 && (connection.revents & POLLIN) != 0) {
+            working = wl_display_read_events(display) >= 0;
+        } else {
+            wl_display_cancel_read(display);
+            if (ready > 0) working = false;
+        }
+        if (working) working = wl_display_dispatch_pending(display) >= 0;
+    }
+    wl_callback_destroy(callback);
+    return answered;
+}
+
+// How long the compositor has to answer at the start.
+constexpr int start_answer_ms = 5000;
+
 }  // namespace
 
 std::unique_ptr<WaylandLoop> wayland_connect(std::string& missing)
@@ -105,13 +155,21 @@ std::unique_ptr<WaylandLoop> wayland_connect(std::string& missing)
     wl_registry_add_listener(loop->registry, &registry_listener, loop.get());
     // The first round trip lists the globals, the second the outputs'
     // descriptions that binding them asked for.
-    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
-        missing = std::string("the Wayland connection failed: ") + std::strerror(wl_display_get_error(display));
+    if (!round_trip_within(display, start_answer_ms) || !round_trip_within(display, start_answer_ms)) {
+        const int code = wl_display_get_error(display);
+        missing = code != 0 ? std::string("the Wayland connection failed: ") + std::strerror(code)
+                            : std::string("the Wayland compositor did not answer");
         wayland_close(*loop);
         return nullptr;
     }
     missing = lacking(*loop);
     if (!missing.empty()) {
+        wayland_close(*loop);
+        return nullptr;
+    }
+    loop->wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (loop->wake_fd < 0) {
+        missing = std::string("cannot make the saver's wake-up: ") + std::strerror(errno);
         wayland_close(*loop);
         return nullptr;
     }
@@ -129,6 +187,10 @@ void wayland_close(WaylandLoop& loop)
     if (loop.shm != nullptr) wl_shm_destroy(loop.shm);
     if (loop.compositor != nullptr) wl_compositor_destroy(loop.compositor);
     if (loop.registry != nullptr) wl_registry_destroy(loop.registry);
+    if (loop.question != nullptr) wl_callback_destroy(loop.question);
+    loop.question = nullptr;
+    if (loop.wake_fd >= 0) close(loop.wake_fd);
+    loop.wake_fd = -1;
     wl_display_flush(loop.display);
     wl_display_disconnect(loop.display);
     loop.display = nullptr;

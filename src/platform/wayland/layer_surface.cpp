@@ -42,19 +42,37 @@ void configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, s
     }
 }
 
-// The compositor took the surface away, mostly because its output went: the
-// window draws no more, and the monitors are listed again, which tells the
-// app whether the output is gone.
+// The compositor took the surface away, mostly because its output went. The
+// surface is gone for good, so it goes at once (a closed layer surface
+// cannot be shown again), and the app hears that the window was withdrawn;
+// the monitors are listed again, which tells whether the output went.
 void closed(void* data, zwlr_layer_surface_v1*)
 {
     auto& window = *static_cast<WaylandWindow*>(data);
+    if (window.closed) return;
     window.closed = true;
+    forget_surface(window);
+    window.loop->events.emplace_back(window.id, Withdrawn{});
     window.loop->displays_noticed = true;
 }
 
 constexpr zwlr_layer_surface_v1_listener layer_listener{.configure = configure, .closed = closed};
 
 }  // namespace
+
+void forget_surface(WaylandWindow& window)
+{
+    for (auto& seat : window.loop->seats) {
+        if (seat->keyboard_on == window.id) seat->keyboard_on = 0;
+        if (seat->pointer_on == window.id) seat->pointer_on = 0;
+    }
+    if (window.frame != nullptr) wl_callback_destroy(window.frame);
+    window.frame = nullptr;
+    if (window.layer != nullptr) zwlr_layer_surface_v1_destroy(window.layer);
+    window.layer = nullptr;
+    if (window.surface != nullptr) wl_surface_destroy(window.surface);
+    window.surface = nullptr;
+}
 
 Result<std::unique_ptr<WaylandWindow>> wayland_create_window(WaylandLoop& loop, const WindowRequest& request)
 {
@@ -73,6 +91,11 @@ Result<std::unique_ptr<WaylandWindow>> wayland_create_window(WaylandLoop& loop, 
         .output_global = output != nullptr ? output->global : 0,
         .scale = output != nullptr ? output->scale : 1,
     });
+    // Until the compositor gives a size, the output's own stands in.
+    if (output != nullptr) {
+        window->logical = PixelSize{.width = std::max<std::uint32_t>(output->info.width / window->scale, 1),
+                                    .height = std::max<std::uint32_t>(output->info.height / window->scale, 1)};
+    }
     window->surface = wl_compositor_create_surface(loop.compositor);
     // Above everything, full-screen applications included, on the whole
     // output (anchored to all four edges with a size left to the compositor),
@@ -88,22 +111,12 @@ Result<std::unique_ptr<WaylandWindow>> wayland_create_window(WaylandLoop& loop, 
     zwlr_layer_surface_v1_set_exclusive_zone(window->layer, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(window->layer, 1);
     loop.windows.emplace(window->id, window.get());
-    // The first commit, without a picture, asks for the size; the window is
-    // made once it has one, so that its first frame has the output's size.
+    // The first commit, without a picture, asks for the size. Nothing waits
+    // for the answer: the window draws once it is configured, and one the
+    // compositor closes instead is withdrawn, so a compositor that is slow
+    // or never answers holds up neither the input nor the other windows.
     wl_surface_commit(window->surface);
-    while (!window->configured && !window->closed) {
-        if (wl_display_roundtrip(loop.display) < 0) {
-            wayland_close_window(*window);
-            return failure("the Wayland connection broke while a surface was made");
-        }
-    }
-    // A surface taken away at once because its output went while it was
-    // made is a window that shows nothing; the output's going reaches the app
-    // through the list of outputs, which closes it.
-    if (window->closed && (output == nullptr || output_of(*window) != nullptr)) {
-        wayland_close_window(*window);
-        return failure("the compositor refused a layer surface");
-    }
+    wl_display_flush(loop.display);
     return window;
 }
 
@@ -138,7 +151,7 @@ WindowPlace wayland_window_place(const WaylandWindow& window)
 
 void wayland_hide_window(WaylandWindow& window)
 {
-    if (window.closed) return;
+    if (window.closed || window.surface == nullptr) return;
     // Without a picture the surface is unmapped: the desktop shows at once.
     wl_surface_attach(window.surface, nullptr, 0, 0);
     wl_surface_commit(window.surface);
@@ -149,13 +162,7 @@ void wayland_close_window(WaylandWindow& window)
 {
     WaylandLoop& loop = *window.loop;
     loop.windows.erase(window.id);
-    for (auto& seat : loop.seats) {
-        if (seat->keyboard_on == window.id) seat->keyboard_on = 0;
-        if (seat->pointer_on == window.id) seat->pointer_on = 0;
-    }
+    forget_surface(window);
     release_buffers(window);
-    if (window.frame != nullptr) wl_callback_destroy(window.frame);
-    zwlr_layer_surface_v1_destroy(window.layer);
-    wl_surface_destroy(window.surface);
     wl_display_flush(loop.display);
 }

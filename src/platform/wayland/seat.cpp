@@ -14,6 +14,8 @@ void queue(WaylandLoop& loop, WindowId window, const WindowEvent& event)
 
 WindowId id_of(WaylandLoop& loop, wl_surface* surface)
 {
+    // A surface of ours already destroyed comes as none.
+    if (surface == nullptr) return 0;
     const WaylandWindow* window = window_of_surface(loop, surface);
     return window != nullptr ? window->id : 0;
 }

@@ -1,6 +1,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
 #include "platform/wayland/wayland.h"
 
 // The pictures reach the compositor in shared memory: two buffers per
@@ -28,21 +34,32 @@ void frame_done(void* data, wl_callback* callback, std::uint32_t)
 constexpr wl_callback_listener frame_listener{.done = frame_done};
 
 // Two buffers of `size` pixels, rows `stride` bytes apart, in one piece of
-// memory; false when the memory cannot be had.
-bool make_buffers(WaylandWindow& window, PixelSize size, std::size_t stride)
+// memory; the failure says why the memory cannot be had.
+Status make_buffers(WaylandWindow& window, PixelSize size, std::size_t stride)
 {
     const std::size_t one = stride * size.height;
     const std::size_t bytes = one * window.buffers.size();
+    // The protocol counts a pool's bytes and a buffer's offset in 32 bits.
+    if (one == 0 || bytes / window.buffers.size() != one ||
+        bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        return failure("a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                       " pixels is too large for the Wayland compositor's shared memory");
+    }
+    const auto refused = [](const char* what) {
+        return failure(std::string("no shared memory for the pictures: ") + what + ": " + std::strerror(errno));
+    };
     const int fd = memfd_create("wexel-saver", MFD_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return refused("memfd_create");
     if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        Error error = refused("ftruncate");
         close(fd);
-        return false;
+        return error;
     }
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
+        Error error = refused("mmap");
         close(fd);
-        return false;
+        return error;
     }
     window.memory_fd = fd;
     window.memory = static_cast<std::uint8_t*>(memory);
@@ -60,10 +77,10 @@ bool make_buffers(WaylandWindow& window, PixelSize size, std::size_t stride)
     }
     window.buffer_size = size;
     window.stride = stride;
-    return true;
+    return success();
 }
 
-std::uint8_t* lend(void* data, PixelSize size, std::size_t stride)
+Result<std::uint8_t*> lend(void* data, PixelSize size, std::size_t stride)
 {
     auto& window = *static_cast<WaylandWindow*>(data);
     if (window.closed) return nullptr;
@@ -71,7 +88,7 @@ std::uint8_t* lend(void* data, PixelSize size, std::size_t stride)
         // The compositor keeps what it shows until the next picture comes, so
         // the old buffers may go at once.
         release_buffers(window);
-        if (!make_buffers(window, size, stride)) return nullptr;
+        if (Status made = make_buffers(window, size, stride); !made) return made.error();
     }
     for (std::size_t i = 0; i < window.buffers.size(); ++i) {
         if (window.buffers[i].held) continue;
@@ -84,7 +101,7 @@ std::uint8_t* lend(void* data, PixelSize size, std::size_t stride)
 void show(void* data)
 {
     auto& window = *static_cast<WaylandWindow*>(data);
-    if (window.lent < 0 || window.closed) return;
+    if (window.lent < 0 || window.closed || window.surface == nullptr) return;
     ShmBuffer& buffer = window.buffers[static_cast<std::size_t>(window.lent)];
     window.lent = -1;
     buffer.held = true;

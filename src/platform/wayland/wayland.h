@@ -100,6 +100,14 @@ struct WaylandLoop {
     bool displays_noticed = false;
     std::vector<DisplayInfo> displays;  // as last listed
     bool exit_requested = false;
+    // Another thread's wake-up: an event counter the loop sleeps on beside
+    // the connection.
+    int wake_fd = -1;
+    bool woken = false;
+    // The question whether the compositor still answers, while it is open.
+    wl_callback* question = nullptr;
+    MonotonicTime asked;
+    MonotonicTime last_answer;
 };
 
 // Connects to the compositor named by WAYLAND_DISPLAY and binds what the saver
@@ -116,6 +124,10 @@ void listen_to_seat(WaylandSeat& seat);
 void release_seat(WaylandSeat& seat);
 // The window's output took another scale: its pictures take another size.
 void rescale_window(WaylandWindow& window, std::int32_t scale);
+// Lets go of the window's surface, its frame callback and the seats' focus
+// on it. Its buffers' memory stays until the window is closed: a frame
+// being drawn for it may still be filling one.
+void forget_surface(WaylandWindow& window);
 // Lets go of the window's buffers and their shared memory.
 void release_buffers(WaylandWindow& window);
 // The window that shows a surface; null for none of ours.
@@ -123,6 +135,8 @@ WaylandWindow* window_of_surface(WaylandLoop& loop, wl_surface* surface);
 
 Status wayland_run(EventLoop& loop, WaylandLoop& wayland, EventLoopApp& app);
 void wayland_request_redraw(WaylandLoop& loop, WindowId window, MonotonicTime not_before);
+// Safe from any thread.
+void wayland_wake(WaylandLoop& loop);
 
 Result<std::unique_ptr<WaylandWindow>> wayland_create_window(WaylandLoop& loop, const WindowRequest& request);
 void wayland_close_window(WaylandWindow& window);

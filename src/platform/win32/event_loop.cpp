@@ -115,3 +115,8 @@ void request_redraw(EventLoop& loop, WindowId window, MonotonicTime not_before)
 {
     sdl_request_redraw(loop, window, not_before);
 }
+
+void wake_event_loop(EventLoop& loop)
+{
+    sdl_wake_event_loop(loop);
+}

@@ -5,3 +5,9 @@ Status check_resource_limits(const ResourceNeeds&)
 {
     return success();
 }
+
+// Nothing to weigh against.
+ResourceNeeds resources_in_use()
+{
+    return {};
+}
