@@ -1,6 +1,7 @@
 #include "show/show_app.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 #include <type_traits>
 #include <vector>
@@ -118,7 +119,11 @@ void set_up(ShowApp& app, EventLoop& loop, MadeWindow made, bool from_start)
     const WindowId id = window_id(*window);
     const SurfaceSource source = surface_source(*window);
     WindowPainter painter = start_painter(
-        PainterStart{.source = source, .size = inner_size(*window), .show = std::move(show), .fps = app.options.fps},
+        PainterStart{.source = source,
+                     .size = inner_size(*window),
+                     .show = std::move(show),
+                     .fps = app.options.fps,
+                     .hooks = app.painter_hooks},
         app.set_up_turns, [&loop] { wake_event_loop(loop); });
     WindowShow entry{
         .window = std::move(window),
@@ -189,7 +194,8 @@ void set_up_failed(ShowApp& app, EventLoop& loop, WindowId id, const SetUpOutcom
         return fail(app, loop, outcome.status.error());
     }
     const std::string name = window.display ? window.display->name : std::string("a monitor");
-    write_report_line("wexel-saver: " + name + " is left uncovered: " + outcome.status.error().message + "\n");
+    app.lines_to_write.push_back("wexel-saver: " + name + " is left uncovered: " + outcome.status.error().message +
+                                 "\n");
     close_window(app, id);
 }
 
@@ -361,6 +367,14 @@ void ShowApp::woken(EventLoop& loop)
         if (error) return;
         if (window.set_up && !window.frame_ordered && std::exchange(window.turn_waiting, false)) {
             order_next_frame(*this, loop, id, window);
+        }
+    }
+    // Never waiting for a set-up to end: the lines wait instead, for a turn
+    // when none runs.
+    if (!lines_to_write.empty()) {
+        const std::unique_lock no_set_up(set_up_turns->mutex, std::try_to_lock);
+        if (no_set_up) {
+            for (const std::string& line : std::exchange(lines_to_write, {})) write_report_line(line);
         }
     }
     // Windows whose painters have let go of them are released.

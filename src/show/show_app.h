@@ -54,6 +54,11 @@ struct ShowApp final : EventLoopApp {
     // Windows taken off the screen whose painters have yet to finish.
     std::vector<WindowShow> closing;
     std::shared_ptr<SetUpTurns> set_up_turns = std::make_shared<SetUpTurns>();
+    PainterHooks painter_hooks;  // tests' only
+    // Lines for standard error, written once no device is being set up: a
+    // set-up sends the process's standard error to nowhere while the drivers
+    // chatter.
+    std::vector<std::string> lines_to_write;
     bool started = false;
     std::uint64_t windows_made = 0;  // the next window's show is seeded seed + this
     int refused_surfaces = 0;        // windows withdrawn before their first frame, in a row

@@ -81,6 +81,7 @@ Result<bool> draw_to_window(Painting& painting, const FrameOrder& order)
 
 FrameOutcome draw_frame(Painting& painting, SetUpTurns& turns, const FrameOrder& order)
 {
+    if (painting.start.hooks.before_frame) painting.start.hooks.before_frame(painting.graphics);
     if (Status tended = tend_device(painting, turns); !tended) return FrameOutcome{.status = tended.error()};
     const MonotonicTime now = monotonic_now();
     painting.next_frame = next_frame_due(painting.next_frame, now, order.frame_period_ns);
@@ -100,9 +101,12 @@ FrameOutcome draw_frame(Painting& painting, SetUpTurns& turns, const FrameOrder&
     if (painting.report) {
         if (const std::optional<std::string> line =
                 count_frame(*painting.report, now, dt, drawn.value(), current_scene(show))) {
+            // Not while another window's set-up sends standard error nowhere.
+            const std::lock_guard no_set_up(turns.mutex);
             write_report_line(*line);
         }
     }
+    if (painting.start.hooks.after_frame) painting.start.hooks.after_frame(show, painting.devices_made_again);
     return FrameOutcome{.status = success(), .presented = drawn.value(), .next_frame = painting.next_frame};
 }
 

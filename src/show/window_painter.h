@@ -20,6 +20,18 @@
 #include "result.h"
 #include "show/show.h"
 
+struct WindowGraphics;
+
+// What tests add to a painter's work, on the painter's thread; the program
+// leaves it empty.
+struct PainterHooks {
+    // Before each frame, with the window's GPU objects (to lose the device,
+    // to have the library refuse what comes next).
+    std::function<void(WindowGraphics& graphics)> before_frame;
+    // After each frame: the show, and how often the device was made again.
+    std::function<void(const Show& show, int devices_made_again)> after_frame;
+};
+
 // What a painter starts from. The source stays valid while the painter runs:
 // the window is closed only once its painter has finished.
 struct PainterStart {
@@ -27,6 +39,7 @@ struct PainterStart {
     PixelSize size;
     Show show;
     bool fps = false;  // report the frame rate every few seconds
+    PainterHooks hooks;
 };
 
 // A frame to draw at the window's size now, with the scale of its pixels.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/event_loop.h"
 #include "platform/process_end.h"
@@ -16,6 +17,12 @@ constexpr std::int64_t release_within_ns = 3'000'000'000;
 
 // The run's end when a painter never finished: its line, then the process
 // ends without releasing what that painter works with.
+// Lines the run still had to write, held back while a device was set up.
+void write_held_lines(ShowApp& app)
+{
+    for (const std::string& line : std::exchange(app.lines_to_write, {})) std::fputs(line.c_str(), stderr);
+}
+
 [[noreturn]] void end_without_painters(const Status& outcome)
 {
     if (!outcome) {
@@ -39,8 +46,8 @@ Status run_windowed(const Options& options)
     ShowApp app(options);
     const Status ran = run_event_loop(**loop, app);
     const Status outcome = !ran ? ran : app.error ? Status(failure(*app.error)) : success();
-    if (!stop_painters(app, MonotonicTime{monotonic_now().nanoseconds + release_within_ns})) {
-        end_without_painters(outcome);
-    }
+    const bool released = stop_painters(app, MonotonicTime{monotonic_now().nanoseconds + release_within_ns});
+    write_held_lines(app);
+    if (!released) end_without_painters(outcome);
     return outcome;
 }

@@ -33,6 +33,10 @@ TEST(DisplaysDiffer, OnlyAChangeOfTheMonitorsThemselvesCounts)
         {"one grew", two, {monitor("DP-1", 0), monitor("HDMI-1", 1920, 2560)}, true},
         {"one was renamed", two, {monitor("DP-1", 0), monitor("HDMI-2", 1920)}, true},
         {"one changed its rate", two, {monitor("DP-1", 0), monitor("HDMI-1", 1920, 1920, 75.0)}, true},
+        {"one came back as a new output under its name", two,
+         {monitor("DP-1", 0), DisplayInfo{.name = "HDMI-1", .x = 1920, .y = 0, .width = 1920, .height = 1080,
+                                          .refresh_hz = 60.0, .serial = 9}},
+         true},
         // Two monitors under one name and place (a system that names
         // nothing, two mirrored outputs) are two, not one.
         {"a twin went", {monitor("", 0), monitor("", 0)}, {monitor("", 0)}, true},

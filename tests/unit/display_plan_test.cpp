@@ -9,6 +9,13 @@ DisplayInfo monitor(const char* name, int x, std::uint32_t width = 1920, std::ui
     return DisplayInfo{.name = name, .x = x, .y = 0, .width = width, .height = height, .refresh_hz = 60.0};
 }
 
+// The same monitor, come back as another output.
+DisplayInfo again(DisplayInfo display)
+{
+    display.serial += 1;
+    return display;
+}
+
 }  // namespace
 
 TEST(PlanDisplays, FollowsMonitorsByName)
@@ -38,6 +45,12 @@ TEST(PlanDisplays, FollowsMonitorsByName)
          {.fit = {{2, monitor("HDMI-1", 1920, 2560, 1440)}}}},
         {"they changed places", {monitor("HDMI-1", 0), monitor("DP-1", 1920)},
          {.fit = {{1, monitor("DP-1", 1920)}, {2, monitor("HDMI-1", 0)}}}},
+        // Compositors name outputs by connector: a monitor unplugged and
+        // plugged in again, even in one turn, comes back under its name as a
+        // new output, which the old window (its surface taken away) cannot
+        // cover.
+        {"the second came back as a new output", {monitor("DP-1", 0), again(monitor("HDMI-1", 1920))},
+         {.close = {2}, .open = {again(monitor("HDMI-1", 1920))}}},
         // Between two states a system can list nothing for a moment.
         {"none listed", {}, {}},
     };

@@ -42,9 +42,9 @@ TEST(ReleaseOrder, OwnersDeclareWhatMustLiveLongestFirst)
     const BenchTarget bench{};
     EXPECT_TRUE(declared_in_order(bench.gpu, bench.texture, bench.view, bench.renderer));
 
-    // The window outlives the surface made on it.
+    // The window outlives its painter, whose surface is made on it.
     const WindowShow window{};
-    EXPECT_TRUE(declared_in_order(window.window, window.graphics));
+    EXPECT_TRUE(declared_in_order(window.window, window.painter));
 }
 
 }  // namespace

@@ -13,119 +13,9 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
-fail() { echo "sway_test: $*" >&2; exit 1; }
-for program in sway swaymsg swayidle grim wtype weston; do
-  command -v "$program" >/dev/null || fail "$program is missing: run scripts/setup.sh"
-done
+test_name=sway_test
+. "$(dirname "$0")/sway_session.sh"
 
-work=$(mktemp -d /tmp/wexel-sway.XXXXXX)
-chmod 755 "$work"
-user=""
-sway=""
-sway_runner=""
-weston_runner=""
-nested=""
-nested_runner=""
-idle_runner=""
-pointer=""
-saver=""
-cleanup() {
-  local pid
-  exec 3>&- 2>/dev/null || true
-  for pid in $saver $pointer; do kill "$pid" 2>/dev/null || true; done
-  [ -z "$idle_runner" ] || pkill -u "${user:-$(id -un)}" -x swayidle 2>/dev/null || true
-  # Each sway by its own id: ending runuser alone would leave sway running.
-  [ -z "$nested" ] || kill "$nested" 2>/dev/null || true
-  [ -z "$nested_runner" ] || wait "$nested_runner" 2>/dev/null || true
-  [ -z "$sway" ] || kill "$sway" 2>/dev/null || true
-  [ -z "$sway_runner" ] || wait "$sway_runner" 2>/dev/null || true
-  if [ -n "$user" ]; then
-    for pid in $(pgrep -u "$user" || true); do kill "$pid" 2>/dev/null || true; done
-    [ -z "$weston_runner" ] || wait "$weston_runner" 2>/dev/null || true
-    for pid in $(pgrep -u "$user" || true); do kill -KILL "$pid" 2>/dev/null || true; done
-    userdel "$user" 2>/dev/null || true
-  elif [ -n "$weston_runner" ]; then
-    kill "$weston_runner" 2>/dev/null || true
-    wait "$weston_runner" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The programs under test, where the test's user can read them: the saver
-# finds the GPU library beside itself.
-bin="$work/bin"
-mkdir "$bin"
-cp "$build/wexel-saver" "$build/libwebgpu_wrapper.so" "$build/move_pointer" "$build/ppm_look" "$bin/"
-chmod -R a+rX "$bin"
-runtime="$work/runtime"
-out="$work/out"
-mkdir -m 0700 "$runtime"
-mkdir -m 0755 "$out"
-
-if [ "$(id -u)" -eq 0 ]; then
-  user=wexel-sway-test
-  if id "$user" >/dev/null 2>&1; then userdel "$user"; fi
-  useradd --no-create-home --home-dir /nonexistent --shell /bin/sh --user-group "$user"
-  chown "$user:" "$runtime" "$out"
-  as_user=(runuser -u "$user" --)
-else
-  as_user=()
-fi
-base=(env -i PATH=/usr/bin:/bin HOME=/nonexistent XDG_RUNTIME_DIR="$runtime")
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-exists() { compgen -G "$1" >/dev/null; }
-# Ended: gone, or a child of this shell not yet waited for.
-has_ended() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
-
-cat >"$work/sway.config" <<'CONFIG'
-xwayland disable
-default_border none
-swaybg_command -
-output HEADLESS-1 mode 1280x720
-output HEADLESS-2 mode 1280x720
-CONFIG
-chmod 644 "$work/sway.config"
-# Started from this shell, not a function's subshell, so that it is this
-# shell's child to wait for.
-"${as_user[@]}" "${base[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  WLR_HEADLESS_OUTPUTS=2 sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-sway_runner=$!
-wait_for 30 exists "$runtime/sway-ipc.*.sock" || fail "sway did not start: $(cat "$work/sway.log")"
-ipc=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n 1)
-sway=$(basename "$ipc" .sock)
-sway=${sway##*.}
-wait_for 30 exists "$runtime/wayland-*.lock" || fail "sway offers no Wayland socket"
-socket=$(basename "$(compgen -G "$runtime/wayland-*.lock" | head -n 1)" .lock)
-on_sway=("${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc")
-
-# Without the saver an output shows sway's clear colour alone.
-"${on_sway[@]}" grim -o HEADLESS-1 -t ppm "$out/bare.ppm"
-read -r colours red green blue < <("$bin/ppm_look" "$out/bare.ppm")
-[ "$colours" -eq 1 ] || fail "the bare output shows $colours colours, not one"
-
-# Covered by a picture of the show: not one pixel of the bare colour, and
-# more than one colour.
-covered() {
-  local shot="$out/$1.ppm" found matching
-  "${on_sway[@]}" grim -o "$1" -t ppm "$shot" || return 1
-  read -r found matching < <("$bin/ppm_look" "$shot" "$red" "$green" "$blue")
-  [ "$matching" -eq 0 ] && [ "$found" -gt 1 ]
-}
 start_saver() {
   "${on_sway[@]}" "$@" "$bin/wexel-saver" --saver --scene zen >"$out/saver.out" 2>"$out/saver.err" &
   saver=$!
@@ -207,25 +97,7 @@ echo "sway_test: a jitter of 6 px does not end the saver and a move of 40 px doe
 # runs inside the first, its two outputs windows of the first, and one of
 # those windows is closed. The saver loses that output's surface and goes on
 # drawing on the other.
-cat >"$work/nested.config" <<'CONFIG'
-xwayland disable
-default_border none
-swaybg_command -
-CONFIG
-chmod 644 "$work/nested.config"
-before=$(ls "$runtime")
-"${on_sway[@]}" WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-  sway -c "$work/nested.config" >"$work/nested.log" 2>&1 &
-nested_runner=$!
-new_in_runtime() { comm -13 <(echo "$before") <(ls "$runtime") | grep -E "$1" | head -n 1; }
-has_new() { [ -n "$(new_in_runtime "$1")" ]; }
-wait_for 30 has_new '^sway-ipc\..*\.sock$' || fail "the nested sway did not start: $(cat "$work/nested.log")"
-wait_for 30 has_new '^wayland-[0-9]+\.lock$' || fail "the nested sway offers no Wayland socket"
-nested_ipc="$runtime/$(new_in_runtime '^sway-ipc\..*\.sock$')"
-nested=$(basename "$nested_ipc" .sock)
-nested=${nested##*.}
-nested_socket=$(basename "$(new_in_runtime '^wayland-[0-9]+\.lock$')" .lock)
-on_nested=("${as_user[@]}" "${base[@]}" WAYLAND_DISPLAY="$nested_socket" SWAYSOCK="$nested_ipc")
+start_nested_sway 2
 start_on_nested() {
   "${on_nested[@]}" WAYLAND_DEBUG=client "$bin/wexel-saver" --saver --scene zen >"$out/saver.out" 2>"$out/saver.err" &
   saver=$!
@@ -245,10 +117,7 @@ wait_for 30 drew_after_loss || fail "the saver did not let go of the lost output
 ! has_ended "$saver" || fail "the saver ended when an output went"
 key_until_ended "$saver" "${on_nested[@]}" || fail "a key did not end the saver after an output went"
 ended_well "a key after an output went"
-kill "$nested" 2>/dev/null || true
-wait "$nested_runner" 2>/dev/null || true
-nested=""
-nested_runner=""
+stop_nested_sway
 echo "sway_test: an output that goes loses its surface and the saver draws on"
 
 # Started on idle by swayidle, in the form the README gives, while sway's own

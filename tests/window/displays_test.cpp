@@ -203,7 +203,11 @@ TEST_F(Displays, SaverLeavesOutAMonitorWhoseDeviceCannotBeMadeAndGoesOn)
 
     ASSERT_TRUE(xdotool("key a"));
     EXPECT_EQ(saver.exit_status(), 0);
-    EXPECT_EQ(saver.err(), "");
+    // The monitor left out is named in one line, with the limit that kept
+    // its device from being made.
+    const std::string err = saver.err();
+    EXPECT_TRUE(err.starts_with("wexel-saver: WALL is left uncovered: the file-size limit (ulimit -f)")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 // Right after a display server starts, an output set up with `xrandr

@@ -25,13 +25,26 @@ public:
     // signals at their defaults, none blocked. Standard error goes to a
     // file, or is closed when asked.
     explicit SaverProcess(const std::vector<std::string>& args, bool close_standard_error = false)
+        : SaverProcess(WEXEL_SAVER_PATH, args, {}, close_standard_error)
+    {
+    }
+
+    // Another build of the program (a test build with a seam), with
+    // variables ("NAME=value") added to the environment.
+    SaverProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& added_environment, bool close_standard_error = false)
     {
         err_fd = anonymous_file("wexel_window");
-        std::vector<std::string> text{WEXEL_SAVER_PATH};
+        std::vector<std::string> text{program};
         text.insert(text.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : text) argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<std::string> added = added_environment;
+        std::vector<char*> envp;
+        for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+        for (std::string& variable : added) envp.push_back(variable.data());
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (close_standard_error) {
@@ -50,7 +63,7 @@ public:
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        if (posix_spawn(&child.pid, WEXEL_SAVER_PATH, &actions, &attributes, argv.data(), environ) != 0) {
+        if (posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) {
             child.pid = -1;
         }
         posix_spawnattr_destroy(&attributes);

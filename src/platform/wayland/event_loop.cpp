@@ -17,19 +17,20 @@
 // (its frame callback came): the compositor paces the frames, and sends no
 // callback for an output it does not show, so nothing is drawn for a screen
 // that is off. Between turns the loop sleeps on the connection and on its
-// wake-up, never longer than a second: the compositor is asked now and then
+// wake-up, never longer than a quarter second: the compositor is asked now and then
 // whether it still answers, and one that stops answering ends the saver,
 // whose surfaces would otherwise hold the screen and every key.
 
 namespace {
 
-// How long the compositor may leave a question unanswered: long enough for
-// a busy machine, short enough that a user locked out by a hung compositor
+// How long the compositor may stay silent while asked: long enough for a
+// busy machine, short enough that a user locked out by a hung compositor
 // gets the desktop back (a compositor restarted, or one's own key) soon.
 constexpr std::int64_t answer_within_ns = 5'000'000'000;
-// How often it is asked.
-constexpr std::int64_t ask_every_ns = 1'000'000'000;
-constexpr int longest_sleep_ms = 1000;
+// How often it is asked, and how long the loop sleeps at most: a silence is
+// noticed within a fraction of a second of its limit.
+constexpr std::int64_t ask_every_ns = 500'000'000;
+constexpr int longest_sleep_ms = 250;
 
 // Why the connection broke, in the library's words where it has some. A
 // compositor that ends the connection over a protocol error may close its
@@ -103,15 +104,16 @@ void answered(void* data, wl_callback* callback, std::uint32_t)
 
 constexpr wl_callback_listener answer_listener{.done = answered};
 
-// Asks the compositor whether it still answers, once a second; false once
-// a question has waited too long.
+// Asks the compositor, twice a second, whether it still answers; false once
+// it has left a question unanswered for answer_within_ns since its last
+// answer.
 bool still_answers(WaylandLoop& wayland, MonotonicTime now)
 {
-    if (wayland.question != nullptr) return now.nanoseconds - wayland.asked.nanoseconds < answer_within_ns;
-    if (now.nanoseconds - wayland.last_answer.nanoseconds < ask_every_ns) return true;
+    const std::int64_t silence = now.nanoseconds - wayland.last_answer.nanoseconds;
+    if (wayland.question != nullptr) return silence < answer_within_ns;
+    if (silence < ask_every_ns) return true;
     wayland.question = wl_display_sync(wayland.display);
     wl_callback_add_listener(wayland.question, &answer_listener, &wayland);
-    wayland.asked = now;
     return true;
 }
 

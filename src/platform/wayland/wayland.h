@@ -104,9 +104,9 @@ struct WaylandLoop {
     // the connection.
     int wake_fd = -1;
     bool woken = false;
-    // The question whether the compositor still answers, while it is open.
+    // The question whether the compositor still answers, while it is open,
+    // and when it last answered one.
     wl_callback* question = nullptr;
-    MonotonicTime asked;
     MonotonicTime last_answer;
 };
 
