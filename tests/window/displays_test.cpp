@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,10 +205,14 @@ TEST_F(Displays, SaverLeavesOutAMonitorWhoseDeviceCannotBeMadeAndGoesOn)
     ASSERT_TRUE(xdotool("key a"));
     EXPECT_EQ(saver.exit_status(), 0);
     // The monitor left out is named in one line, with the limit that kept
-    // its device from being made.
+    // its device from being made, each time it is tried (the change of
+    // monitors after its arrival tries it again).
     const std::string err = saver.err();
-    EXPECT_TRUE(err.starts_with("wexel-saver: WALL is left uncovered: the file-size limit (ulimit -f)")) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(err.empty());
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("wexel-saver: WALL is left uncovered: the file-size limit (ulimit -f)")) << err;
+    }
 }
 
 // Right after a display server starts, an output set up with `xrandr

@@ -98,8 +98,11 @@ void close_x11_loop(EventLoop& loop)
 {
     if (loop.foreign != nullptr) XCloseDisplay(loop.foreign);
     if (loop.monitors != nullptr) XCloseDisplay(loop.monitors);
-    XSetErrorHandler(loop.previous_error_handler);
+    // SDL puts back the handler it found when it started, ours, before it
+    // closes its connection, which sends what it still holds for windows
+    // that may be gone: Xlib's own handler would end the process there.
     SDL_Quit();
+    XSetErrorHandler(loop.previous_error_handler);
 }
 
 void set_system_hints()
@@ -110,12 +113,19 @@ void set_system_hints()
 
 Result<EventLoopHandle> make_x11_loop()
 {
-    if (Status started = start_sdl(); !started) return started.error();
+    // Ours before SDL starts, so that SDL keeps it as the handler to put
+    // back when it quits.
+    const XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+    if (Status started = start_sdl(); !started) {
+        XSetErrorHandler(previous);
+        return started.error();
+    }
     EventLoopHandle loop(new EventLoop{});
     // Installed after SDL's own, which would pass errors on to Xlib's, for
     // as long as the loop lives: a window of ours can vanish under us before
     // its destruction has been seen.
-    loop->previous_error_handler = XSetErrorHandler(ignore_x_error);
+    XSetErrorHandler(ignore_x_error);
+    loop->previous_error_handler = previous;
     loop->monitors = open_monitor_connection(loop->randr_event_base);
     return loop;
 }
