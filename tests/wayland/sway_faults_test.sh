@@ -56,7 +56,7 @@ key_ends_saver() {
   wait "$saver" || status=$?
   saver=""
   [ "$status" -eq 0 ] || fail "$what: the saver ended with status $status: $(cat "$out/saver.err")"
-  echo "$test_name: $what: bare ${bare_after} s and gone ${gone_after} s after the key"
+  echo "$test_name: $what: bare ${bare_after} s and gone ${gone_after} s after the key (at $SECONDS s)"
 }
 
 start_saver() {
@@ -94,7 +94,7 @@ bare "$left" || fail "$left, left out, is covered"
 ! has_ended "$saver" || fail "the saver ended under the limit: $(cat "$out/saver.err")"
 [ "$(wc -l <"$out/saver.err")" -eq 1 ] || fail "under the limit the saver said more than one line: $(cat "$out/saver.err")"
 key_ends_saver "under the limit" "$drawn"
-echo "$test_name: under a limit with room for one device, $left is left out with its line and $drawn drawn"
+echo "$test_name: under a limit with room for one device, $left is left out with its line and $drawn drawn (at $SECONDS s)"
 
 # The hangs, each armed once the saver draws on every output.
 hang="$out/hang"
@@ -130,7 +130,7 @@ saver=""
 grep -qx "wexel-saver: the Wayland compositor stopped answering" "$out/saver.err" ||
   fail "a silent sway ended the saver with: $(cat "$out/saver.err")"
 wait_for 30 all_bare "${outputs[@]}" || fail "the outputs stayed covered after the saver ended"
-echo "$test_name: a sway silent for 6 s ends the saver"
+echo "$test_name: a sway silent for 6 s ends the saver (at $SECONDS s)"
 
 # The outputs of a sway inside the first, which can go: the saver's log of
 # the protocol tells which surfaces it drew on.
@@ -168,7 +168,7 @@ mark=$(lines)
 "${on_nested[@]}" swaymsg create_output >/dev/null
 wait_for 60 drew_since "$mark" || fail "the saver did not cover an output that came after all had gone"
 key_on_nested "a key after every output went and one came"
-echo "$test_name: with every output gone the saver waits, and covers the next that comes"
+echo "$test_name: with every output gone the saver waits, and covers the next that comes (at $SECONDS s)"
 
 # Outputs that go while their windows are made: two come together, one goes
 # 0 to 300 ms later, then the other.
@@ -188,5 +188,5 @@ mark=$(lines)
 wait_for 60 drew_since "$mark" || fail "the saver stopped drawing after outputs came and went"
 key_on_nested "a key after outputs came and went"
 stop_nested_sway
-echo "$test_name: outputs that go while their windows are made leave the saver drawing"
+echo "$test_name: outputs that go while their windows are made leave the saver drawing (at $SECONDS s)"
 

@@ -14,7 +14,7 @@
 # and the variables saver, pointer, idle_runner, weston_runner, which the
 # clean-up ends when they name a process.
 
-fail() { echo "$test_name: $*" >&2; exit 1; }
+fail() { echo "$test_name: $* (at $SECONDS s)" >&2; exit 1; }
 for program in sway swaymsg swayidle grim wtype weston; do
   command -v "$program" >/dev/null || fail "$program is missing: run scripts/setup.sh"
 done
