@@ -11,9 +11,11 @@
 namespace {
 
 // How long the painters have to release their GPU objects once the run is
-// over. The desktop is back by then; a painter still at work after this
-// waits on a GPU that hangs.
-constexpr std::int64_t release_within_ns = 3'000'000'000;
+// over: a few frames' time, which an orderly release takes even in software.
+// The desktop is back by then; a painter still at work after this waits on a
+// GPU that hangs, and the process does not wait for it (the system takes
+// back what it held).
+constexpr std::int64_t release_within_ns = 500'000'000;
 
 // The run's end when a painter never finished: its line, then the process
 // ends without releasing what that painter works with.
