@@ -34,6 +34,9 @@ ResourceNeeds another_device_needs(std::uint64_t target_bytes)
 
 Status check_room_for_another_device(std::uint64_t target_bytes)
 {
+    // A limit too low for even the first device is named as it is without
+    // windows, whatever the process uses now.
+    if (Status first = check_resource_limits(drivers_first_needs()); !first) return first;
     const ResourceNeeds used = resources_in_use();
     ResourceNeeds needs = another_device_needs(target_bytes);
     needs.address_space += used.address_space;

@@ -29,5 +29,6 @@ ResourceNeeds drivers_first_needs();
 ResourceNeeds another_device_needs(std::uint64_t target_bytes);
 
 // Whether one more device fits under the process's limits beside what it
-// uses now; failure: the line naming the limit.
+// uses now (and the drivers' first needs fit at all); failure: the line
+// naming the limit.
 Status check_room_for_another_device(std::uint64_t target_bytes);
