@@ -1,7 +1,7 @@
-# Sources from Debian's archive, fetched with apt from its deb-src entries
-# (scripts/setup.sh adds Debian 12's, on Debian 13 too) and checked against a pinned SHA-256 of the
-# upstream tarball: the Windows build's SDL2 and libpng, and the Wayland
-# protocols that no binary package carries. apt checks every file it fetches
+# Sources from Debian 12's archive, fetched with apt from its deb-src entries
+# (scripts/setup.sh adds them, on Debian 13 too) and checked against a pinned
+# SHA-256 of the upstream tarball: the Windows build's SDL2 and libpng, and
+# the Wayland protocols that no binary package carries. apt checks every file it fetches
 # against the archive's signed index; the tarball's hash makes sure that what
 # is used is the code pinned here.
 include_guard(GLOBAL)
