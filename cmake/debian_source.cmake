@@ -1,7 +1,7 @@
-# Sources from Debian's archive, fetched with apt from its deb-src entries
-# (scripts/setup.sh adds them) and checked against a pinned SHA-256 of the
-# upstream tarball: the Windows build's SDL2 and libpng, and the Wayland
-# protocols that no binary package carries. apt checks every file it fetches
+# Sources from Debian 12's archive, fetched with apt from its deb-src entries
+# (scripts/setup.sh adds them, on Debian 13 too) and checked against a pinned
+# SHA-256 of the upstream tarball: the Windows build's SDL2 and libpng, and
+# the Wayland protocols that no binary package carries. apt checks every file it fetches
 # against the archive's signed index; the tarball's hash makes sure that what
 # is used is the code pinned here.
 include_guard(GLOBAL)
@@ -43,8 +43,9 @@ function(wexel_fetch_source sources package pattern orig sha256 prefix)
     endif()
   endforeach()
   if(NOT candidates)
-    message(FATAL_ERROR "apt offers no source of ${package} matching ${pattern}: "
-                        "run scripts/setup.sh, which adds Debian's deb-src entries")
+    message(FATAL_ERROR "apt offers no source of ${package} matching ${pattern} (Debian 12's): on Debian 12 "
+                        "or 13 run scripts/setup.sh, which adds deb-src entries for bookworm, bookworm-updates "
+                        "and bookworm-security (or add them yourself and run apt-get update)")
   endif()
   list(SORT candidates COMPARE NATURAL ORDER DESCENDING)
   list(REMOVE_DUPLICATES candidates)

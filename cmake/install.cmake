@@ -50,6 +50,9 @@ wexel_gzip(${CMAKE_SOURCE_DIR}/linux/wexel-saver.6 ${wexel_manual_page} manual_p
 # The version is native (no Debian revision), so Debian looks for changelog.gz.
 set(wexel_changelog ${CMAKE_BINARY_DIR}/changelog.gz)
 wexel_gzip(${CMAKE_SOURCE_DIR}/linux/changelog ${wexel_changelog} changelog)
+# Whatever builds the program leaves a folder that installs: scripts/run.sh
+# builds only the program, and `cmake --install` after it needs these too.
+add_dependencies(wexel-saver manual_page changelog)
 
 install(TARGETS wexel-saver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${WEXEL_DAWN_LIBRARY} DESTINATION ${WEXEL_PRIVATE_LIBDIR})

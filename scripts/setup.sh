@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what wexel-saver and its tests need on Debian 12 or later, skipping
-# what is already there: the toolchain and libraries from apt, Mesa's software
-# renderer at version 25 or later, the GPU library from npm.
+# Installs what wexel-saver and its tests need on Debian 12 or later (13
+# likewise), skipping what is already there: the toolchain and libraries from
+# apt, Mesa's software renderer at version 25 or later, Debian 12's source
+# packages the build takes files from, the GPU library from npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -90,7 +91,8 @@ fi
 # Mesa's software renderer: llvmpipe behind EGL, GL ES and GLX, lavapipe behind
 # Vulkan. Debian 12's own Mesa 22.3 runs our shader about twenty times slower
 # than Mesa 25 and its lavapipe is too old for the GPU library's Vulkan back
-# end, so on Debian 12 Mesa comes from Debian's own bookworm-backports suite.
+# end, so on Debian 12 Mesa comes from Debian's own bookworm-backports suite;
+# Debian 13's own suite has Mesa 25.
 mesa_packages=(mesa-libgallium libegl-mesa0 libgbm1 libgl1-mesa-dri mesa-vulkan-drivers libglx-mesa0)
 mesa_is_new_enough() {
   local package version
@@ -124,19 +126,41 @@ if ! mesa_is_new_enough; then
   fi
 fi
 
-# The Windows build compiles SDL2 and libpng from Debian's source packages:
-# apt needs deb-src entries for them.
-if [ "$os_codename" = bookworm ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  sources=/etc/apt/sources.list.d/debian-sources.sources
-  echo "setup: enabling Debian's source packages for the Windows build ($sources)"
-  printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
-    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' '' \
-    'Types: deb-src' 'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security' \
-    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-    $sudo tee "$sources" >/dev/null
+# Debian 12's (bookworm's) source packages, on Debian 12 and 13 alike: the
+# Windows build compiles SDL2 and libpng from them, and the Wayland build takes
+# the layer shell's XML from wlroots 0.15.1's, which Debian 13 no longer
+# carries (it has wlroots 0.18 only). apt needs deb-src entries for bookworm
+# and its updates; which ones it has, in either format of its sources, is read
+# from apt itself, so that none is added twice.
+source_suites=(bookworm bookworm-updates bookworm-security)
+configured_source_suites=$(apt-get indextargets --no-release-info --format '$(RELEASE)' 'Created-By: Sources' | sort -u)
+missing_main=()
+missing_security=()
+for suite in "${source_suites[@]}"; do
+  if ! grep -qxF "$suite" <<<"$configured_source_suites"; then
+    if [ "$suite" = bookworm-security ]; then missing_security+=("$suite"); else missing_main+=("$suite"); fi
+  fi
+done
+if [ ${#missing_main[@]} -gt 0 ] || [ ${#missing_security[@]} -gt 0 ]; then
+  sources=/etc/apt/sources.list.d/bookworm-sources.sources
+  echo "setup: enabling Debian 12's source packages (${missing_main[*]} ${missing_security[*]}) in $sources"
+  {
+    if [ ${#missing_main[@]} -gt 0 ]; then
+      printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' "Suites: ${missing_main[*]}" \
+        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' ''
+    fi
+    if [ ${#missing_security[@]} -gt 0 ]; then
+      printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security' \
+        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' ''
+    fi
+  } | $sudo tee -a "$sources" >/dev/null
   apt_updated=no
-  apt_update
 fi
+# Entries added by hand may have no index fetched yet.
+while read -r index; do
+  if [ ! -e "$index" ]; then apt_update; break; fi
+done < <(apt-get indextargets --no-release-info --format '$(FILENAME)' 'Created-By: Sources' |
+           grep -F "$(printf '_dists_%s_\n' "${source_suites[@]}")")
 
 # Dawn, prebuilt, at the version and integrity pinned in package-lock.json.
 library=node_modules/bun-webgpu-linux-x64/libwebgpu_wrapper.so

@@ -56,6 +56,7 @@ second_lane_jobs() {
   run_job wine10-root scripts/wine10.sh build/wine10 true
   run_job fuzz-build scripts/fuzz.sh --build-only
   run_job asan-build bash -c 'cmake --preset asan >/dev/null && cmake --build --preset asan --target unit_tests cli_tests'
+  run_job debian13-root tests/install/debian13_root.sh build/debian13
   run_job rebuild tests/release/rebuild_copy.sh "$rebuild"
   run_job packagers tests/build/build_options_test.sh build/options
 }
@@ -111,9 +112,16 @@ ctest --preset asan -j2
 stage "the sanitizer build's tests"
 
 # The installed program, for real: `cmake --install`, the Debian package made,
-# installed with apt, run in XScreenSaver on the display above, and removed.
+# installed with apt, run in XScreenSaver on the display above, and removed;
+# first, a folder where only the program was built, as scripts/run.sh builds.
+tests/install/program_build_install_test.sh build/default
 tests/install/package_test.sh build/default
 stage "the package test"
+# The same package installed into a Debian 13 root beside Wine 10's, made in
+# the second lane, where it must draw this build's picture.
+await debian13-root
+tests/install/debian13_package_test.sh build/default build/debian13
+stage "the package on Debian 13"
 
 # Every download once more, from a copy of the source in another folder, and
 # byte for byte what the builds above made; the shipped programs stripped,
