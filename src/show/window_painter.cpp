@@ -5,6 +5,7 @@
 
 #include "platform/heap_reuse.h"
 #include "platform/report_output.h"
+#include "platform/thread_messages.h"
 #include "render/driver_needs.h"
 #include "render/window_graphics.h"
 #include "show/fps_report.h"
@@ -124,7 +125,16 @@ void paint(Painting painting, std::shared_ptr<PainterMailbox> mailbox, std::shar
         FrameOrder order;
         {
             std::unique_lock lock(mailbox->mutex);
-            mailbox->changed.wait(lock, [&] { return mailbox->stop || mailbox->order; });
+            const auto ordered = [&] { return mailbox->stop || mailbox->order.has_value(); };
+            if (const std::optional<std::chrono::milliseconds> interval = thread_message_interval()) {
+                while (!mailbox->changed.wait_for(lock, *interval, ordered)) {
+                    lock.unlock();
+                    answer_thread_messages();
+                    lock.lock();
+                }
+            } else {
+                mailbox->changed.wait(lock, ordered);
+            }
             if (mailbox->stop) break;
             order = *std::exchange(mailbox->order, std::nullopt);
         }
