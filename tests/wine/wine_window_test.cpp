@@ -19,6 +19,9 @@ protected:
     {
         ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
         XSetErrorHandler(ignore_x_error);
+        // Every monitor of the display, for Wine too, before a program of
+        // the test starts: Windows programs see only what Wine lists.
+        ASSERT_TRUE(probe_outputs());
         ASSERT_TRUE(place_pointer(400, 300));
     }
 
