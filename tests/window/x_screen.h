@@ -178,6 +178,16 @@ inline bool xrandr(const std::string& arguments)
     return std::system(("xrandr " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Has the server probe its outputs, as `xrandr --query` does. An output given
+// a mode after the server started shows its picture but reads as disconnected
+// until some program asks for a probe; a desktop's session asks as it starts.
+// Wine lists only the outputs that read as connected, so its programs see
+// such a monitor only after a probe.
+inline bool probe_outputs()
+{
+    return xrandr("--query");
+}
+
 // The two monitors side by side, as the virtual display starts.
 constexpr char both_monitors[] = "--output DUMMY0 --mode 1024x768 --pos 0x0 --output DUMMY1 --mode 1024x768 --pos 1024x0";
 

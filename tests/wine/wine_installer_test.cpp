@@ -33,6 +33,9 @@ protected:
     {
         ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
         XSetErrorHandler(ignore_x_error);
+        // The installed saver covers every monitor Wine lists: all of the
+        // display's once its outputs are probed.
+        ASSERT_TRUE(probe_outputs());
         ASSERT_TRUE(fs::exists(installer)) << installer << " is missing: build the windows preset first";
     }
 

@@ -19,6 +19,9 @@ protected:
     {
         ASSERT_TRUE(x) << "no X display: the Wine tests run under scripts/test.sh";
         XSetErrorHandler(ignore_x_error);
+        // Every monitor of the display, for Wine too, before a program of
+        // the test starts: Windows programs see only what Wine lists.
+        ASSERT_TRUE(probe_outputs());
         ASSERT_TRUE(place_pointer(400, 300));
     }
 
@@ -207,7 +210,8 @@ TEST_F(WineWindows, NoModeAsksWindowsToKeepTheDisplayOrTheSystemAwake)
 // X server's monitors but sends no such message, so the test sends it after
 // each change, as Windows would. SDL, inside the saver, lists the monitors
 // again when the message comes, and under Wine it may find the returning one
-// not yet there: the window for it must still cover it.
+// not yet there: the window for it must still cover it, and the window of the
+// monitor that stayed must go on showing its picture.
 TEST_F(WineWindows, SaverFollowsAMonitorThatGoesAndComesBack)
 {
     ASSERT_TRUE(xrandr(both_monitors));

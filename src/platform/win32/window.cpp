@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/sdl/window.h"
@@ -31,14 +32,29 @@ HWND parent_of(const WindowRequest& request)
     return child != nullptr ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(child->parent)) : nullptr;
 }
 
-// SDL puts a full-screen window on the display it knows under the window, and
-// lists the displays again only when its own window procedure takes
-// WM_DISPLAYCHANGE. Under Wine that listing can come before the system has a
-// returning monitor while ours, a moment later, has it: SDL then fills the
-// display it does know, over another of the saver's windows. Where SDL's full
-// screen missed the monitor, the window leaves it and covers the monitor's
-// rectangle as a borderless window, which looks the same; the next change of
-// the monitors tries SDL's full screen again.
+// SDL lists the displays again only when its own window procedure takes
+// WM_DISPLAYCHANGE, and under Wine (8 and 10 alike) that listing can come
+// before the system has a returning monitor while ours, a moment later, has
+// it. Asked for full screen there, SDL puts the window on the display it
+// knows nearest to it, and as it keeps one full-screen window per display, it
+// minimises the saver's window that already filled that display: a monitor
+// then lies uncovered while its window draws on, minimised, unseen.
+bool sdl_lists(const DisplayInfo& display)
+{
+    SDL_Rect bounds{};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && bounds.x == display.x && bounds.y == display.y &&
+            bounds.w == clamp_to_int(display.width) && bounds.h == clamp_to_int(display.height)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where SDL's full screen is not on the monitor (SDL did not list it, or put
+// the window elsewhere), the window covers the monitor's rectangle as a
+// borderless window instead, which looks the same; a later change of that
+// monitor tries SDL's full screen again.
 void cover_monitor(SDL_Window* window, const DisplayInfo& display)
 {
     const HWND hwnd = hwnd_of(window);
@@ -95,7 +111,7 @@ Result<SdlMade> make_window(EventLoop&, const std::string& title, const FullScre
 {
     // Displays in EnumDisplayMonitors' order; SDL numbers them its own way,
     // so the window is placed on the monitor's rectangle and made full screen
-    // on the display it is then on.
+    // on the display it is then on, where SDL lists one there.
     DisplayInfo display{.width = 1, .height = 1};
     if (full.display) {
         display = *full.display;
@@ -107,8 +123,8 @@ Result<SdlMade> make_window(EventLoop&, const std::string& title, const FullScre
             display = display_area(area.left, area.top, area.right - area.left, area.bottom - area.top);
         }
     }
-    Result<SDL_Window*> window =
-        make_sdl_window(title, display, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    const std::uint32_t full_screen = sdl_lists(display) ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    Result<SDL_Window*> window = make_sdl_window(title, display, full_screen | SDL_WINDOW_BORDERLESS);
     if (!window) return window.error();
     cover_monitor(*window, display);
     return SdlMade{.sdl = *window};
@@ -173,11 +189,11 @@ void WindowCloser::operator()(NativeWindow* window) const noexcept
 void fit_to_display(NativeWindow& window, const DisplayInfo& display)
 {
     // Out of full screen, onto the monitor's new rectangle, and into full
-    // screen again on the display it is then on.
+    // screen again on the display it is then on, where SDL lists one there.
     SDL_SetWindowFullscreen(window.sdl, 0);
     SetWindowPos(window.hwnd, nullptr, display.x, display.y, clamp_to_int(display.width), clamp_to_int(display.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (sdl_lists(display)) SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     cover_monitor(window.sdl, display);
 }
 
