@@ -3,17 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gpu_threads.h"
 #include "platform/heap_reuse.h"
 #include "platform/report_output.h"
-#include "platform/thread_messages.h"
 #include "render/driver_needs.h"
 #include "render/window_graphics.h"
 #include "show/fps_report.h"
 #include "show/frame_pacing.h"
 #include "show/gpu_remedy.h"
 #include "show/show_app.h"
-
-namespace {
 
 // What lives on the painter's thread alone.
 struct Painting {
@@ -24,6 +22,8 @@ struct Painting {
     MonotonicTime next_frame;
     int devices_made_again = 0;  // after losses, in this run
 };
+
+namespace {
 
 SetUpOutcome set_up(Painting& painting, SetUpTurns& turns)
 {
@@ -125,16 +125,7 @@ void paint(Painting painting, std::shared_ptr<PainterMailbox> mailbox, std::shar
         FrameOrder order;
         {
             std::unique_lock lock(mailbox->mutex);
-            const auto ordered = [&] { return mailbox->stop || mailbox->order.has_value(); };
-            if (const std::optional<std::chrono::milliseconds> interval = thread_message_interval()) {
-                while (!mailbox->changed.wait_for(lock, *interval, ordered)) {
-                    lock.unlock();
-                    answer_thread_messages();
-                    lock.lock();
-                }
-            } else {
-                mailbox->changed.wait(lock, ordered);
-            }
+            mailbox->changed.wait(lock, [&] { return mailbox->stop || mailbox->order.has_value(); });
             if (mailbox->stop) break;
             order = *std::exchange(mailbox->order, std::nullopt);
         }
@@ -169,12 +160,30 @@ WindowPainter start_painter(PainterStart start, std::shared_ptr<SetUpTurns> set_
     };
     if (painting.start.fps) painting.report = start_report(now);
     auto mailbox = std::make_shared<PainterMailbox>();
+    if (!gpu_work_on_own_threads()) {
+        auto in_place = std::make_shared<Painting>(std::move(painting));
+        mailbox->set_up = set_up(*in_place, *set_up_turns);
+        if (!mailbox->set_up->status) {
+            release(in_place->graphics);
+            mailbox->finished = true;
+        }
+        wake();
+        return WindowPainter{.mailbox = std::move(mailbox),
+                             .in_place = std::move(in_place),
+                             .set_up_turns = std::move(set_up_turns),
+                             .wake = std::move(wake)};
+    }
     std::thread thread(paint, std::move(painting), mailbox, std::move(set_up_turns), std::move(wake));
     return WindowPainter{.mailbox = std::move(mailbox), .thread = std::move(thread)};
 }
 
 void order_frame(WindowPainter& painter, const FrameOrder& order)
 {
+    if (painter.in_place) {
+        painter.mailbox->frame = draw_frame(*painter.in_place, *painter.set_up_turns, order);
+        painter.wake();
+        return;
+    }
     {
         const std::lock_guard lock(painter.mailbox->mutex);
         painter.mailbox->order = order;
@@ -193,6 +202,11 @@ PainterNews take_news(WindowPainter& painter)
 
 void ask_to_stop(WindowPainter& painter)
 {
+    if (painter.in_place) {
+        if (!painter.mailbox->finished) release(painter.in_place->graphics);
+        painter.mailbox->finished = true;
+        return;
+    }
     {
         const std::lock_guard lock(painter.mailbox->mutex);
         painter.mailbox->stop = true;

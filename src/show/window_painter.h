@@ -80,16 +80,24 @@ struct PainterMailbox {
     bool finished = false;  // its GPU objects are released, or it never had any
 };
 
-struct WindowPainter {
-    std::shared_ptr<PainterMailbox> mailbox;
-    std::thread thread;
-};
-
 // Device set-ups are taken one at a time: they redirect the process's
 // standard error while the drivers chatter, and the process's limits are
 // weighed against the devices already made.
 struct SetUpTurns {
     std::mutex mutex;
+};
+
+struct Painting;
+
+// A painter runs on its thread, or, where a system's GPU work cannot leave
+// the loop's thread (gpu_work_on_own_threads), in the calls below
+// themselves, its news waiting in the mailbox all the same.
+struct WindowPainter {
+    std::shared_ptr<PainterMailbox> mailbox;
+    std::thread thread;
+    std::shared_ptr<Painting> in_place;        // the painting when it runs in the calls
+    std::shared_ptr<SetUpTurns> set_up_turns;  // likewise
+    std::function<void()> wake;                // likewise
 };
 
 // Starts the painter: it sets up the window's GPU objects and then draws
