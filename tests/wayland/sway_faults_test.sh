@@ -121,7 +121,8 @@ start_saver wexel-saver
 wait_for 60 all_covered "${outputs[@]}" || fail "the outputs are not covered before sway stops"
 kill -STOP "$sway"
 sleep 6
-kill -CONT "$sway"
+# runuser stops itself when sway stops, as a shell's job would: both go on.
+kill -CONT "$sway" "$sway_runner"
 wait_for 30 has_ended "$saver" || fail "the saver went on after sway stopped answering for 6 s"
 status=0
 wait "$saver" || status=$?

@@ -36,7 +36,9 @@ cleanup() {
   for pid in $saver $pointer; do kill -CONT "$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; done
   [ -z "$idle_runner" ] || pkill -u "${user:-$(id -un)}" -x swayidle 2>/dev/null || true
   # Each sway by its own id: ending runuser alone would leave sway running.
-  for pid in $nested $sway; do kill -CONT "$pid" 2>/dev/null || true; done
+  # runuser stops itself when its child stops (as a shell's job would), and a
+  # stopped runuser never reaps its sway: both go on first.
+  for pid in $nested $sway $nested_runner $sway_runner; do kill -CONT "$pid" 2>/dev/null || true; done
   [ -z "$nested" ] || kill "$nested" 2>/dev/null || true
   [ -z "$nested_runner" ] || wait "$nested_runner" 2>/dev/null || true
   [ -z "$sway" ] || kill "$sway" 2>/dev/null || true
