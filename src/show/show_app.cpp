@@ -349,12 +349,12 @@ void ShowApp::window_event(EventLoop& loop, WindowId id, const WindowEvent& even
 void ShowApp::woken(EventLoop& loop)
 {
     if (error) return;
-    std::vector<WindowId> ids;
-    for (const auto& [id, window] : windows) ids.push_back(id);
-    for (const WindowId id : ids) {
-        const auto found = windows.find(id);
-        if (found == windows.end() || error) continue;
-        WindowShow& window = found->second;
+    // Taking a window's news closes at most that window, so the next one is
+    // found before it: no list of them is made at every wake-up.
+    for (auto next = windows.begin(); next != windows.end() && !error;) {
+        const auto current = next++;
+        const WindowId id = current->first;
+        WindowShow& window = current->second;
         PainterNews news = take_news(window.painter);
         if (news.set_up) {
             if (!news.set_up->status) {

@@ -89,7 +89,9 @@ FrameOutcome draw_frame(Painting& painting, SetUpTurns& turns, const FrameOrder&
     const double dt = redraw_step(painting.last_redraw, now);
     // The window's size as its system has it now (a window drawn offscreen:
     // the size of the buffer it lent).
-    resize(painting.graphics, order.size.width, order.size.height);
+    if (size_changes(painting.graphics.configuration, order.size.width, order.size.height)) {
+        resize(painting.graphics, order.size.width, order.size.height);
+    }
     const float width = static_cast<float>(painting.graphics.configuration.width) / order.scale;
     const float height = static_cast<float>(painting.graphics.configuration.height) / order.scale;
     Show& show = painting.start.show;
